@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Where the private test cluster started by scripts/test.sh listens. Tests that
+// need it fail (never skip) when the environment does not name it.
+struct TTestServer {
+    QString Host;
+    int Port = 0;
+    QString User;
+    QString Password;
+    QString SocketDir;
+};
+const TTestServer& TestServer();
+
+using TTestRow = std::vector<std::optional<std::string>>;
+
+// A fresh database on the test cluster, dropped again when the object dies.
+// Exec and Query use libpq directly so fixtures do not depend on the code under test.
+class TTestDatabase {
+public:
+    TTestDatabase();
+    ~TTestDatabase();
+    TTestDatabase(const TTestDatabase&) = delete;
+    TTestDatabase& operator=(const TTestDatabase&) = delete;
+
+    const QString& Name() const { return FName; }
+    std::string ConnInfo() const;
+    void Exec(const std::string& sql) const;
+    std::vector<TTestRow> Query(const std::string& sql) const;
+    // The first column of the first row, "<NULL>" for NULL; fails when there is no row.
+    std::string Scalar(const std::string& sql) const;
+
+private:
+    QString FName;
+};
