@@ -1,0 +1,37 @@
+#include "app/UFileLogAppender.h"
+
+#include "app/UException.h"
+
+#include <QFile>
+#include <mutex>
+
+namespace {
+std::mutex& LogFileLock() {
+    static std::mutex lock;
+    return lock;
+}
+} // namespace
+
+void AppendLogLine(const QString& fileName, const QString& text) {
+    if (fileName.isEmpty())
+        return;
+    const QByteArray line =
+        (QLatin1Char('[') + LogTimeStamp() + QStringLiteral("] ") + text + QStringLiteral("\r\n"))
+            .toUtf8();
+    std::lock_guard guard(LogFileLock());
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        throw TException(file.errorString());
+    if (file.write(line) != line.size() || !file.flush())
+        throw TException(file.errorString());
+    file.close();
+}
+
+TFileLogAppender::TFileLogAppender(QString fileName, unsigned threshold)
+    : FFileName(std::move(fileName)) {
+    SetThreshold(threshold);
+}
+
+TFileLogAppender::~TFileLogAppender() {
+    TLog::RemoveAppender(this);
+}
