@@ -1,0 +1,63 @@
+#include "db/UDBUtil.h"
+
+#include <initializer_list>
+
+namespace {
+bool OneOf(TFieldType kind, std::initializer_list<TFieldType> kinds) {
+    for (TFieldType k : kinds)
+        if (k == kind)
+            return true;
+    return false;
+}
+} // namespace
+
+bool IsBinaryLobKind(TFieldType kind) {
+    using enum TFieldType;
+    return OneOf(kind, {ftVarBytes, ftBlob, ftGraphic, ftOraBlob});
+}
+
+bool IsTextLobKind(TFieldType kind) {
+    using enum TFieldType;
+    return OneOf(kind, {ftMemo, ftFmtMemo, ftOraClob, ftWideMemo});
+}
+
+bool IsLobKind(TFieldType kind) { return IsBinaryLobKind(kind) || IsTextLobKind(kind); }
+
+bool IsDateKind(TFieldType kind) {
+    using enum TFieldType;
+    return OneOf(kind, {ftDate, ftTime, ftDateTime, ftTimeStamp, ftTimeStampOffset});
+}
+
+bool IsNumberKind(TFieldType kind) {
+    using enum TFieldType;
+    return OneOf(kind, {ftSmallint, ftInteger, ftWord, ftFloat, ftCurrency, ftBCD, ftAutoInc,
+                        ftLargeint, ftShortint});
+}
+
+bool IsNullWord(const QString& text) {
+    return text == QLatin1String("null") || text == QLatin1String("(null)");
+}
+
+bool IsEmptyValue(const QString& text) {
+    return text.isEmpty() || text == QLatin1String("-") || text == QLatin1String("--") ||
+           text.compare(QLatin1String("N/A"), Qt::CaseInsensitive) == 0;
+}
+
+bool IsSizedVarchar(const QString& typeText) {
+    return typeText.contains(QLatin1String("varchar")) && typeText.contains(QLatin1Char('(')) &&
+           typeText.contains(QLatin1Char(')'));
+}
+
+QString MakeParamName(const QString& fieldName) {
+    QString name = fieldName;
+    name.replace(QLatin1Char(' '), QLatin1Char('_'));
+    for (QChar c : QStringLiteral(".-:\"\\?|`~!@#$%^&*()[]<>'"))
+        name.replace(c, QLatin1Char('_'));
+    name.remove(QLatin1Char('\n'));
+    name.remove(QLatin1Char('\r'));
+    if (qsizetype slash = name.indexOf(QLatin1Char('/')); slash >= 0)
+        name.truncate(slash);
+    name = QLatin1String("p_") + name;
+    name.truncate(28);
+    return name + QLatin1String("_0");
+}

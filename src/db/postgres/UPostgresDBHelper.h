@@ -1,0 +1,20 @@
+#pragma once
+
+#include "db/UDBHelper.h"
+
+class TPostgresDBHelper : public TDBHelper {
+public:
+    // Always a quoted identifier, inner double quotes doubled, so that every
+    // legal name (capitals, blanks, quotes, keywords) is addressed as written.
+    QString QuoteName(const QString& name) const override;
+    bool UseTransactions() const override;
+    QString GetUpsertSql(const QString& schema, const QString& table,
+                         const QStringList& placeholders, const QStringList& fieldNames,
+                         const QString& keyField) const override;
+    bool HasStringToDateFunction() const override;
+    QString GetStringToDateFunction(TFieldType fieldKind) const override;
+    QString GetTestSql() const override;
+    QString LimitSql(const QString& sql, int rowCount) const override;
+    QString GetBlobTypeName() const override;
+    QString GetClobTypeName() const override;
+};
