@@ -1,0 +1,36 @@
+#include "engine/UDataReader.h"
+
+#include "app/UClassName.h"
+
+int TDataReader::Index() const {
+    return FIndex;
+}
+
+QString TDataReader::Position() const {
+    return QStringLiteral(" Row ") + QString::number(Index());
+}
+
+bool TDataReader::HasHeaderRow() const {
+    return FHasHeaderRow;
+}
+
+QString TDataReader::Describe() const {
+    return QStringLiteral("DataReader class ") + ClassNameOf(*this) + QStringLiteral("\r\n") +
+           QStringLiteral(" Desc: ") + Desc();
+}
+
+void TDataReader::OpenAll() {
+    Open();
+}
+
+void TDataReader::OpenFirst(int) {
+    Open();
+}
+
+QString TDataReader::FilteredValue(int column) const {
+    return Value(column);
+}
+
+bool TDataReader::NoRecordCount() const {
+    return false;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+// The source side of a copy: walks records forward and hands out each column's value
+// as text. A NULL value is a null QString, empty text an empty non-null one.
+// Columns count from 0, records (Index) from 1.
+class TDataReader {
+public:
+    virtual ~TDataReader() = default;
+
+    virtual int Index() const;
+    // " Row " and the current record position, for error texts.
+    virtual QString Position() const;
+    virtual bool HasHeaderRow() const;
+    virtual QString Describe() const;
+    virtual void Open() = 0;
+    virtual void Close() = 0;
+    virtual void OpenAll();
+    // Opens only the first count records where the source allows it.
+    virtual void OpenFirst(int count);
+    // Moves forward until Index equals index; never moves back.
+    virtual void GotoIndex(int index) = 0;
+    // True while the current record exists.
+    virtual bool HasNext() = 0;
+    virtual void Next() = 0;
+    virtual QString FieldName(int column) const = 0;
+    virtual QString Value(int column) const = 0;
+    // The value in the form in which it is written.
+    virtual QString FilteredValue(int column) const;
+    // Total number of records, -1 when counting failed.
+    virtual int RecordCount() const = 0;
+    virtual int ColumnCount() const = 0;
+    // True when no record count can be given in advance.
+    virtual bool NoRecordCount() const;
+    virtual QString Desc() const = 0;
+    // Full path of the rejected-row file for this source.
+    virtual QString BadFileName() const = 0;
+
+    void SetHasHeaderRow(bool hasHeaderRow) { FHasHeaderRow = hasHeaderRow; }
+
+protected:
+    void SetIndex(int index) { FIndex = index; }
+
+private:
+    bool FHasHeaderRow = false;
+    int FIndex = 0;
+};

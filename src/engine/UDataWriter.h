@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class TTableStruct;
+
+// A record that a writer could not write, with the values it was given (a NULL value
+// a null QString) and the database's message for it.
+struct TRejectedRow {
+    QStringList Values;
+    QString Message;
+};
+
+// The target side of a copy: takes the values of one record column by column, then
+// writes the record. A batch writer that sends several records per statement reports
+// each record the target refused through TakeRejectedRows, so that every refused record
+// counts as one error and becomes one line of the rejected-row file.
+class TDataWriter {
+public:
+    virtual ~TDataWriter() = default;
+
+    // The target field names in write order.
+    virtual QStringList FieldNames() const = 0;
+    virtual void BeforeWork();
+    virtual void AfterWork();
+    virtual void NewRecord();
+    virtual void SetValue(int column, const QString& text);
+    virtual void Write();
+    // True when several records go out per statement, so that a failure of Write or
+    // AfterWork may concern records before the current one.
+    virtual bool IsBatchMode() const;
+    // The text that describes the last failed write in batch mode.
+    virtual QString LastStatement() const;
+    virtual QString Desc() const;
+    virtual bool NeedsSourceStruct() const;
+    virtual void InitBySourceTableStruct(const TTableStruct& structure);
+    virtual bool NeedsSourceSample() const;
+    // Each sample row is a list of values.
+    virtual void ReadSourceSample(const QList<QStringList>& samples);
+
+    // The records refused since the last call, oldest first; the list is handed over
+    // and cleared. Asked after every Write and AfterWork, failed or not.
+    virtual std::vector<TRejectedRow> TakeRejectedRows();
+
+    QString Describe() const;
+};
