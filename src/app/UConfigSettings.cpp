@@ -1,0 +1,50 @@
+#include "app/UConfigSettings.h"
+
+#include "platform/UAppPaths.h"
+#include "platform/UIniFile.h"
+
+namespace {
+
+struct TConfigValues {
+    bool Loaded = false;
+    QString DefaultFieldType;
+    int ReadBuffer = TConfigSettings::DefaultReadBuffer;
+};
+
+TConfigValues& Values() {
+    static TConfigValues values;
+    return values;
+}
+
+} // namespace
+
+void TConfigSettings::Load() {
+    if (!Values().Loaded)
+        LoadFrom(AppDataFolder() + QLatin1String("/config.ini"));
+}
+
+void TConfigSettings::LoadFrom(const QString& fileName) {
+    const TIniFile ini(fileName);
+    TConfigValues values;
+    values.DefaultFieldType = ini.ReadString("DBImport", "DefaultFieldType", QString());
+    values.ReadBuffer = ini.ReadInteger("DBRead", "ReadBuffer", DefaultReadBuffer);
+    if (values.ReadBuffer == DefaultReadBuffer)
+        values.ReadBuffer = ini.ReadInteger("Unload", "ReadBuffer", DefaultReadBuffer);
+    values.Loaded = true;
+    Values() = values;
+}
+
+QString TConfigSettings::DefaultFieldType() {
+    Load();
+    return Values().DefaultFieldType;
+}
+
+int TConfigSettings::ReadBuffer() {
+    Load();
+    return Values().ReadBuffer;
+}
+
+int TConfigSettings::FetchRows() {
+    const int rows = ReadBuffer();
+    return rows < 1 || rows > 65535 ? DefaultReadBuffer : rows;
+}

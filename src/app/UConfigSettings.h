@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+// The DB import and DB read settings of config.ini in the application data
+// folder, read once per process; the file is optional and never written.
+class TConfigSettings {
+public:
+    static constexpr int DefaultReadBuffer = 50;
+
+    // Reads config.ini unless already read; raises when the application data
+    // folder cannot be created. Called at start; the getters call it too.
+    static void Load();
+    // Reads the given file in place of config.ini (tests, and Load itself).
+    static void LoadFrom(const QString& fileName);
+
+    // "DBImport"/"DefaultFieldType": when not empty, the target type of every
+    // text-kind source column.
+    static QString DefaultFieldType();
+    // "DBRead"/"ReadBuffer", or "Unload"/"ReadBuffer" when the first gives 50.
+    static int ReadBuffer();
+    // Rows per fetch for a reader: ReadBuffer, or 50 when outside 1..65535.
+    static int FetchRows();
+};

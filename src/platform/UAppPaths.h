@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+
+// The per-user application data folder ($XDG_DATA_HOME/Rowferry), created when
+// missing; raises "Cannot create "<folder>"" when that fails.
+QString AppDataFolder();

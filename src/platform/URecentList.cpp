@@ -1,0 +1,49 @@
+#include "platform/URecentList.h"
+
+#include "platform/URegistryKey.h"
+
+namespace {
+const QString OrderValue = QStringLiteral("MRUList");
+}
+
+QStringList TRecentList::Items() const {
+    TRegistryKey key(FKeyPath);
+    QStringList items;
+    for (const QChar letter : key.ReadString(OrderValue)) {
+        const QString item = key.ReadString(QString(letter));
+        if (!item.isEmpty() && !items.contains(item) && items.size() < MaxCount)
+            items << item;
+    }
+    return items;
+}
+
+void TRecentList::Add(const QString& entry) {
+    if (entry.isEmpty())
+        return;
+    QStringList items = Items();
+    items.removeAll(entry);
+    items.prepend(entry);
+    Store(items.mid(0, MaxCount));
+}
+
+void TRecentList::Remove(const QString& entry) {
+    QStringList items = Items();
+    if (items.removeAll(entry) > 0)
+        Store(items);
+}
+
+void TRecentList::Clear() {
+    Store({});
+}
+
+void TRecentList::Store(const QStringList& items) {
+    QList<std::pair<QString, QString>> values;
+    QString order;
+    for (int i = 0; i < items.size(); ++i) {
+        const QString letter(QChar(u'a' + i));
+        values.append({letter, items[i]});
+        order += letter;
+    }
+    values.append({OrderValue, order});
+    TRegistryKey(FKeyPath).ReplaceValues(values);
+}
