@@ -1,0 +1,339 @@
+#include "app/UException.h"
+#include "platform/USshTunnel.h"
+#include "support/UTestCluster.h"
+#include "support/UTestSshServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <arpa/inet.h>
+#include <functional>
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+#include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const char* const OtherKey =
+    "ssh-ed25519 AAAAC3NzaC1lZDI1NTE5AAAAIDYEtkZEKlhB96tmLS2b9I6k8TU3SW3nLqdRKhVfTpxr other";
+
+// Each test gets its own home and data folder, so known-hosts files never leak
+// between tests that run at the same time.
+class SshTunnelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(FHome.isValid());
+        FOldHome = qgetenv("HOME");
+        FOldData = qgetenv("XDG_DATA_HOME");
+        qputenv("HOME", FHome.path().toUtf8());
+        qputenv("XDG_DATA_HOME", (FHome.path() + "/data").toUtf8());
+    }
+    void TearDown() override {
+        qputenv("HOME", FOldHome);
+        qputenv("XDG_DATA_HOME", FOldData);
+    }
+
+    static TSshTunnelOptions ToDatabase() {
+        const auto& ssh = TestSshServer();
+        TSshTunnelOptions o;
+        o.Host = ssh.Host;
+        o.Port = ssh.Port;
+        o.User = ssh.User;
+        o.Password = ssh.Password;
+        o.RemoteHost = ssh.Host;
+        o.RemotePort = TestServer().Port;
+        return o;
+    }
+
+    static void AppendLine(const QString& path, const QString& line) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write((line + "\n").toUtf8());
+    }
+    static void TrustServer() { AppendLine(TSshTunnel::KnownHostsPath(), TestSshKnownHostsLine()); }
+
+    static QString Message(const TSshTunnelOptions& options,
+                           const TSshHostKeyDecision& decide = {}) {
+        try {
+            TSshTunnel tunnel(options, decide);
+        } catch (const TException& e) {
+            return e.Message();
+        }
+        return QStringLiteral("<connected>");
+    }
+
+private:
+    QTemporaryDir FHome;
+    QByteArray FOldHome, FOldData;
+};
+
+using TConn = std::unique_ptr<PGconn, decltype(&PQfinish)>;
+using TResult = std::unique_ptr<PGresult, decltype(&PQclear)>;
+
+std::string ConnInfo(int localPort) {
+    const auto& pg = TestServer();
+    return "host=127.0.0.1 port=" + std::to_string(localPort) +
+           " dbname=postgres connect_timeout=10 user=" + pg.User.toStdString() +
+           " password=" + pg.Password.toStdString();
+}
+
+TConn ConnectThrough(int localPort) {
+    TConn conn(PQconnectdb(ConnInfo(localPort).c_str()), &PQfinish);
+    EXPECT_EQ(PQstatus(conn.get()), CONNECTION_OK) << PQerrorMessage(conn.get());
+    return conn;
+}
+
+std::string Scalar(PGconn* conn, const std::string& sql) {
+    TResult result(PQexec(conn, sql.c_str()), &PQclear);
+    EXPECT_EQ(PQresultStatus(result.get()), PGRES_TUPLES_OK) << PQerrorMessage(conn);
+    if (PQntuples(result.get()) != 1)
+        return "<no row>";
+    return std::string(PQgetvalue(result.get(), 0, 0), PQgetlength(result.get(), 0, 0));
+}
+
+// A listening socket on 127.0.0.1 (port 0: any free one) that never answers.
+struct TListener {
+    int Fd = -1;
+    int Port = 0;
+    explicit TListener(int port) {
+        Fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(uint16_t(port));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::bind(Fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(Fd, 8) != 0) {
+            ::close(Fd);
+            Fd = -1;
+            return;
+        }
+        socklen_t length = sizeof a;
+        ::getsockname(Fd, reinterpret_cast<sockaddr*>(&a), &length);
+        Port = ntohs(a.sin_port);
+    }
+    ~TListener() {
+        if (Fd >= 0)
+            ::close(Fd);
+    }
+};
+
+int FreePort() {
+    TListener probe(0);
+    return probe.Port;
+}
+
+QString Sha256Of(const QString& publicKeyFile) {
+    QProcess keygen;
+    keygen.start("ssh-keygen", {"-l", "-E", "sha256", "-f", publicKeyFile});
+    keygen.waitForFinished();
+    return QString::fromUtf8(keygen.readAllStandardOutput()).split(' ').value(1);
+}
+
+} // namespace
+
+TEST_F(SshTunnelTest, CarriesDatabaseTrafficBothWays) {
+    TrustServer();
+    TSshTunnel tunnel(ToDatabase());
+    ASSERT_TRUE(tunnel.IsConnected());
+    ASSERT_GE(tunnel.LocalPort(), TSshTunnel::DefaultLocalPort);
+
+    auto a = ConnectThrough(tunnel.LocalPort());
+    auto b = ConnectThrough(tunnel.LocalPort());
+    EXPECT_EQ(Scalar(a.get(), "select inet_server_port()"), std::to_string(TestServer().Port));
+    // Megabytes each way: more than any buffer or channel window holds.
+    const std::string big(3'000'000, 'x');
+    EXPECT_EQ(Scalar(a.get(), "select length('" + big + "')"), "3000000");
+    std::string expected;
+    for (int i = 0; i < 2'000'000; ++i)
+        expected += "ab";
+    EXPECT_EQ(Scalar(b.get(), "select repeat('ab', 2000000)"), expected);
+    EXPECT_EQ(Scalar(a.get(), "select 1"), "1");
+}
+
+TEST_F(SshTunnelTest, StopClosesListenerAndConnections) {
+    TrustServer();
+    // A port of its own, so that no tunnel of a test running alongside takes it over.
+    auto options = ToDatabase();
+    options.LocalStartPort = FreePort();
+    TSshTunnel tunnel(options);
+    auto conn = ConnectThrough(tunnel.LocalPort());
+    tunnel.Stop();
+    EXPECT_FALSE(tunnel.IsConnected());
+    TResult result(PQexec(conn.get(), "select 1"), &PQclear);
+    EXPECT_NE(PQresultStatus(result.get()), PGRES_TUPLES_OK);
+    TConn again(PQconnectdb(ConnInfo(tunnel.LocalPort()).c_str()), &PQfinish);
+    EXPECT_NE(PQstatus(again.get()), CONNECTION_OK);
+    tunnel.Stop();
+}
+
+// A second tunnel that starts its search at the port of the first takes the next free one.
+TEST_F(SshTunnelTest, SecondTunnelTakesAnotherPort) {
+    TrustServer();
+    TSshTunnel first(ToDatabase());
+    auto options = ToDatabase();
+    options.LocalStartPort = first.LocalPort();
+    TSshTunnel second(options);
+    EXPECT_GT(second.LocalPort(), first.LocalPort());
+    EXPECT_LT(second.LocalPort(), first.LocalPort() + TSshTunnel::PortsToTry);
+    auto conn = ConnectThrough(second.LocalPort());
+    EXPECT_EQ(Scalar(conn.get(), "select 2"), "2");
+}
+
+TEST_F(SshTunnelTest, ListeningPortsAreSkippedForTwentyPorts) {
+    TrustServer();
+    // Twenty consecutive ports that this test holds itself.
+    std::vector<std::unique_ptr<TListener>> held;
+    int base = 41000;
+    for (; base < 60000 && held.size() < size_t(TSshTunnel::PortsToTry);
+         base += TSshTunnel::PortsToTry) {
+        held.clear();
+        for (int p = base; p < base + TSshTunnel::PortsToTry; ++p) {
+            auto listener = std::make_unique<TListener>(p);
+            if (listener->Fd < 0)
+                break;
+            held.push_back(std::move(listener));
+        }
+    }
+    ASSERT_EQ(held.size(), size_t(TSshTunnel::PortsToTry));
+    const int start = held.front()->Port;
+
+    auto options = ToDatabase();
+    options.LocalStartPort = start;
+    EXPECT_EQ(Message(options), "Can not use SSH tunneling: bing listen port error.");
+
+    held.pop_back(); // the twentieth port comes free
+    TSshTunnel tunnel(options);
+    EXPECT_EQ(tunnel.LocalPort(), start + TSshTunnel::PortsToTry - 1);
+}
+
+TEST_F(SshTunnelTest, FailuresNameTheirCause) {
+    TrustServer();
+    TListener silent(0); // accepts connections but never speaks SSH
+    struct TCase {
+        const char* Name;
+        std::function<void(TSshTunnelOptions&)> Change;
+        QString Expected;
+    };
+    const auto& ssh = TestSshServer();
+    const int closedPort = FreePort();
+    const std::vector<TCase> cases = {
+        {"closed SSH port", [&](auto& o) { o.Port = closedPort; },
+         QStringLiteral("Can not connect to SSH server 127.0.0.1:%1: ").arg(closedPort)},
+        {"server that never answers",
+         [&](auto& o) {
+             o.Port = silent.Port;
+             o.TimeoutSeconds = 1;
+         },
+         QStringLiteral("Can not connect to SSH server 127.0.0.1:%1: ").arg(silent.Port)},
+        {"wrong password", [](auto& o) { o.Password = "not-" + o.Password; },
+         QStringLiteral("SSH server 127.0.0.1:%1 refused the password of user %2.")
+             .arg(ssh.Port)
+             .arg(ssh.User)},
+        {"unknown user", [](auto& o) { o.User = "rf-nobody"; },
+         QStringLiteral("SSH server 127.0.0.1:%1 refused the password of user rf-nobody.")
+             .arg(ssh.Port)},
+        {"closed remote port", [&](auto& o) { o.RemotePort = closedPort; },
+         QStringLiteral("SSH server 127.0.0.1:%1 can not forward to 127.0.0.1:%2: ")
+             .arg(ssh.Port)
+             .arg(closedPort)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto options = ToDatabase();
+        c.Change(options);
+        const QString message = Message(options);
+        printf("%s\n", qPrintable(message));
+        EXPECT_TRUE(message.startsWith(c.Expected)) << message.toStdString();
+        EXPECT_FALSE(message.contains(ssh.Password)) << message.toStdString();
+    }
+}
+
+// The refusal names the key and gives a command that really makes it known.
+TEST_F(SshTunnelTest, UnknownHostKeyIsRefusedWithoutADecision) {
+    const auto& ssh = TestSshServer();
+    const QString message = Message(ToDatabase());
+    const QString fingerprint = Sha256Of(ssh.HostKeyFile);
+    ASSERT_TRUE(fingerprint.startsWith("SHA256:"));
+    EXPECT_TRUE(message.contains(fingerprint)) << message.toStdString();
+    const QString command = QStringLiteral("ssh-keyscan -p %1 %2 >> %3")
+                                .arg(ssh.Port)
+                                .arg(ssh.Host, TSshTunnel::KnownHostsPath());
+    ASSERT_TRUE(message.contains(command)) << message.toStdString();
+    EXPECT_FALSE(QFile::exists(TSshTunnel::KnownHostsPath()));
+
+    ASSERT_EQ(QProcess::execute("sh", {"-c", command + " 2>/dev/null"}), 0);
+    EXPECT_EQ(Message(ToDatabase()), "<connected>");
+}
+
+TEST_F(SshTunnelTest, UnknownHostKeyAcceptedOnceIsRemembered) {
+    const auto& ssh = TestSshServer();
+    std::vector<TSshHostKey> asked;
+    auto decline = [&](const TSshHostKey& key) {
+        asked.push_back(key);
+        return false;
+    };
+    auto accept = [&](const TSshHostKey& key) {
+        asked.push_back(key);
+        return true;
+    };
+
+    EXPECT_EQ(
+        Message(ToDatabase(), decline),
+        QStringLiteral("The host key of SSH server 127.0.0.1:%1 was not accepted.").arg(ssh.Port));
+    EXPECT_FALSE(QFile::exists(TSshTunnel::KnownHostsPath()));
+
+    EXPECT_EQ(Message(ToDatabase(), accept), "<connected>");
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1].Host, ssh.Host);
+    EXPECT_EQ(asked[1].Port, ssh.Port);
+    EXPECT_EQ(asked[1].KeyType, "ssh-ed25519");
+    EXPECT_EQ(asked[1].Sha256Fingerprint, Sha256Of(ssh.HostKeyFile));
+    EXPECT_EQ(asked[1].Md5Fingerprint.count(':'), 15);
+
+    // Known now: no question, and a run without any decision connects.
+    TSshTunnel tunnel(ToDatabase());
+    EXPECT_TRUE(tunnel.IsConnected());
+    EXPECT_EQ(asked.size(), 2u);
+}
+
+// Keys that ssh itself trusts count, hashed host names included.
+TEST_F(SshTunnelTest, KeysInTheUsersKnownHostsAreTrusted) {
+    const QString userFile = TSshTunnel::UserKnownHostsPath();
+    AppendLine(userFile, TestSshKnownHostsLine());
+    QProcess hash;
+    hash.start("ssh-keygen", {"-H", "-f", userFile});
+    ASSERT_TRUE(hash.waitForFinished());
+    QFile file(userFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(file.readAll().startsWith("|1|"));
+
+    TSshTunnel tunnel(ToDatabase());
+    EXPECT_TRUE(tunnel.IsConnected());
+    EXPECT_FALSE(QFile::exists(TSshTunnel::KnownHostsPath()));
+}
+
+TEST_F(SshTunnelTest, ChangedHostKeyIsRefusedEvenWithADecision) {
+    const auto& ssh = TestSshServer();
+    const QString wrong = QStringLiteral("[%1]:%2 %3").arg(ssh.Host).arg(ssh.Port).arg(OtherKey);
+    for (const QString& file : {TSshTunnel::KnownHostsPath(), TSshTunnel::UserKnownHostsPath()}) {
+        SCOPED_TRACE(file.toStdString());
+        QFile::remove(TSshTunnel::KnownHostsPath());
+        QFile::remove(TSshTunnel::UserKnownHostsPath());
+        AppendLine(file, wrong);
+        bool asked = false;
+        const QString message =
+            Message(ToDatabase(), [&](const TSshHostKey&) { return asked = true; });
+        printf("%s\n", qPrintable(message));
+        EXPECT_TRUE(message.startsWith(
+            QStringLiteral("The host key of SSH server 127.0.0.1:%1 has changed").arg(ssh.Port)))
+            << message.toStdString();
+        EXPECT_TRUE(message.contains(Sha256Of(ssh.HostKeyFile))) << message.toStdString();
+        EXPECT_FALSE(asked);
+    }
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// Where the private sshd started by scripts/test.sh listens. Tests that need it
+// fail (never skip) when the environment does not name it.
+struct TTestSshServer {
+    QString Host;
+    int Port = 0;
+    QString User;
+    QString Password;
+    QString HostKeyFile; // the server's public host key, "type base64 comment"
+};
+const TTestSshServer& TestSshServer();
+
+// The server's key as a known_hosts line, "[host]:port type base64 comment".
+QString TestSshKnownHostsLine();
