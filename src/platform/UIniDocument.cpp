@@ -88,7 +88,8 @@ int TIniDocument::SectionEnd(int header) const {
 int TIniDocument::FindKey(int header, const QString& key) const {
     const int end = SectionEnd(header);
     for (int i = header + 1; i < end; ++i)
-        if (FLines[size_t(i)].Kind == TLineKind::Pair && SameName(FLines[size_t(i)].Name, key.trimmed()))
+        if (FLines[size_t(i)].Kind == TLineKind::Pair &&
+            SameName(FLines[size_t(i)].Name, key.trimmed()))
             return i;
     return -1;
 }

@@ -45,15 +45,19 @@ TTextEncoding DetectEncoding(const QByteArray& bytes) {
 
 QStringConverter::Encoding ConverterOf(TTextEncoding encoding) {
     switch (encoding) {
-    case TTextEncoding::Utf16LE: return QStringConverter::Utf16LE;
-    case TTextEncoding::Utf16BE: return QStringConverter::Utf16BE;
-    default: return QStringConverter::Utf8;
+    case TTextEncoding::Utf16LE:
+        return QStringConverter::Utf16LE;
+    case TTextEncoding::Utf16BE:
+        return QStringConverter::Utf16BE;
+    default:
+        return QStringConverter::Utf8;
     }
 }
 
 QString Decode(const QByteArray& bytes, TTextEncoding encoding) {
-    const qsizetype bomSize = encoding == TTextEncoding::Utf8 ? 0
-                              : encoding == TTextEncoding::Utf8Bom ? 3 : 2;
+    const qsizetype bomSize = encoding == TTextEncoding::Utf8      ? 0
+                              : encoding == TTextEncoding::Utf8Bom ? 3
+                                                                   : 2;
     QStringDecoder decoder(ConverterOf(encoding), QStringConverter::Flag::Stateless);
     return decoder.decode(QByteArrayView(bytes).sliced(bomSize));
 }

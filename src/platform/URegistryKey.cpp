@@ -101,8 +101,9 @@ TRegistryKey::~TRegistryKey() = default;
 void TRegistryKey::Sync() {
     FSettings->sync();
     if (FSettings->status() != QSettings::NoError)
-        throw TException(QStringLiteral("Cannot write the settings file \"%1\": %2")
-                             .arg(FSettings->fileName(), WriteFailureReason(FSettings->fileName())));
+        throw TException(
+            QStringLiteral("Cannot write the settings file \"%1\": %2")
+                .arg(FSettings->fileName(), WriteFailureReason(FSettings->fileName())));
 }
 
 bool TRegistryKey::ValueExists(const QString& name) const {

@@ -70,8 +70,10 @@ struct TSshForwarder::TForward {
     }
 
     bool Finished() const {
+        // A closed channel may still hold data that arrived before the close.
         return Failed || (EofSent && LocalShut) ||
-               (ssh_channel_is_closed(Channel) && ToLocal.empty());
+               (ssh_channel_is_closed(Channel) && ToLocal.empty() &&
+                ssh_channel_poll(Channel, 0) <= 0);
     }
 
     void Pump(short revents) {
@@ -240,13 +242,16 @@ void TSshForwarder::Run() {
             ssh_event_dopoll(event, 0);
         for (size_t i = 0; i < forwards.size(); ++i)
             forwards[i]->Pump(fds[3 + i].revents);
+        if (!ssh_is_connected(FSession))
+            break;
         std::erase_if(forwards, [](const auto& forward) { return forward->Finished(); });
         if (fds[1].revents & POLLIN)
             Accept(forwards);
     }
+    // Cleared first: whoever sees a forwarded connection break then sees the tunnel down.
+    FRunning = false;
     forwards.clear();
     FListener.Reset();
     ssh_event_remove_session(event, FSession);
     ssh_event_free(event);
-    FRunning = false;
 }

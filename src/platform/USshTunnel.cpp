@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <algorithm>
 #include <arpa/inet.h>
 #include <libssh/libssh.h>
 #include <netinet/in.h>
@@ -104,6 +105,8 @@ QString TSshTunnel::UserKnownHostsPath() {
 
 TSshTunnel::TSshTunnel(const TSshTunnelOptions& options, const TSshHostKeyDecision& decide)
     : FSession(ssh_new()) {
+    if (options.Host.trimmed().isEmpty())
+        throw TException(QStringLiteral("No SSH server is given."));
     if (!FSession)
         throw TException(QStringLiteral("Can not create an SSH session."));
     ssh_session session = FSession.get();
@@ -115,18 +118,22 @@ TSshTunnel::TSshTunnel(const TSshTunnelOptions& options, const TSshHostKeyDecisi
     const std::string knownHosts = knownHostsFile.toStdString();
     const std::string userKnownHosts = UserKnownHostsPath().toStdString();
     unsigned int port = unsigned(options.Port);
-    long timeout = options.TimeoutSeconds;
+    long timeout = std::max(1, options.TimeoutSeconds); // 0 would wait for ever
     int off = 0, on = 1;
     // The user's ssh configuration stays out: only what the logon names is used.
-    ssh_options_set(session, SSH_OPTIONS_PROCESS_CONFIG, &off);
-    ssh_options_set(session, SSH_OPTIONS_HOST, host.c_str());
-    ssh_options_set(session, SSH_OPTIONS_PORT, &port);
-    ssh_options_set(session, SSH_OPTIONS_USER, user.c_str());
-    ssh_options_set(session, SSH_OPTIONS_TIMEOUT, &timeout);
-    ssh_options_set(session, SSH_OPTIONS_NODELAY, &on);
-    // Accepted keys go to the program's own file; keys that ssh trusts count too.
-    ssh_options_set(session, SSH_OPTIONS_KNOWNHOSTS, knownHosts.c_str());
-    ssh_options_set(session, SSH_OPTIONS_GLOBAL_KNOWNHOSTS, userKnownHosts.c_str());
+    // Keys accepted here go to the program's own file; keys that ssh trusts count too.
+    const bool set =
+        ssh_options_set(session, SSH_OPTIONS_PROCESS_CONFIG, &off) == 0 &&
+        ssh_options_set(session, SSH_OPTIONS_HOST, host.c_str()) == 0 &&
+        ssh_options_set(session, SSH_OPTIONS_PORT, &port) == 0 &&
+        ssh_options_set(session, SSH_OPTIONS_USER, user.c_str()) == 0 &&
+        ssh_options_set(session, SSH_OPTIONS_TIMEOUT, &timeout) == 0 &&
+        ssh_options_set(session, SSH_OPTIONS_NODELAY, &on) == 0 &&
+        ssh_options_set(session, SSH_OPTIONS_KNOWNHOSTS, knownHosts.c_str()) == 0 &&
+        ssh_options_set(session, SSH_OPTIONS_GLOBAL_KNOWNHOSTS, userKnownHosts.c_str()) == 0;
+    if (!set)
+        throw TException(QStringLiteral("Can not connect to SSH server %1: %2")
+                             .arg(Where(options), SessionError(session)));
 
     if (ssh_connect(session) != SSH_OK)
         throw TException(QStringLiteral("Can not connect to SSH server %1: %2")

@@ -14,7 +14,9 @@
 #include <libpq-fe.h>
 #include <memory>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -128,6 +130,56 @@ int FreePort() {
     return probe.Port;
 }
 
+// Passes one TCP connection through to a port until Cut, which ends it the way a
+// lost network connection would.
+class TCutProxy {
+public:
+    explicit TCutProxy(int targetPort) : FListener(0) {
+        EXPECT_EQ(::pipe(FCut), 0);
+        FThread = std::thread([this, targetPort] { Run(targetPort); });
+    }
+    ~TCutProxy() {
+        Cut();
+        FThread.join();
+        ::close(FCut[0]);
+        ::close(FCut[1]);
+    }
+    int Port() const { return FListener.Port; }
+    void Cut() { EXPECT_EQ(::write(FCut[1], "x", 1), 1); }
+
+private:
+    void Run(int targetPort) {
+        pollfd waiting[2] = {{FListener.Fd, POLLIN, 0}, {FCut[0], POLLIN, 0}};
+        if (::poll(waiting, 2, -1) <= 0 || !(waiting[0].revents & POLLIN))
+            return;
+        int client = ::accept(FListener.Fd, nullptr, nullptr);
+        int server = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(uint16_t(targetPort));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(server, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+            pollfd fds[3] = {{client, POLLIN, 0}, {server, POLLIN, 0}, {FCut[0], POLLIN, 0}};
+            char buffer[65536];
+            bool open = true;
+            while (open && ::poll(fds, 3, -1) > 0 && !fds[2].revents) {
+                for (int i = 0; i < 2 && open; ++i) {
+                    if (!fds[i].revents)
+                        continue;
+                    ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+                    open = n > 0 && ::send(fds[1 - i].fd, buffer, size_t(n), MSG_NOSIGNAL) == n;
+                }
+            }
+        }
+        ::close(client);
+        ::close(server);
+    }
+
+    TListener FListener;
+    int FCut[2] = {-1, -1};
+    std::thread FThread;
+};
+
 QString Sha256Of(const QString& publicKeyFile) {
     QProcess keygen;
     keygen.start("ssh-keygen", {"-l", "-E", "sha256", "-f", publicKeyFile});
@@ -170,6 +222,20 @@ TEST_F(SshTunnelTest, StopClosesListenerAndConnections) {
     TConn again(PQconnectdb(ConnInfo(tunnel.LocalPort()).c_str()), &PQfinish);
     EXPECT_NE(PQstatus(again.get()), CONNECTION_OK);
     tunnel.Stop();
+}
+
+TEST_F(SshTunnelTest, LostSshConnectionTakesTheTunnelDown) {
+    TCutProxy proxy(TestSshServer().Port);
+    auto options = ToDatabase();
+    options.Port = proxy.Port();
+    TSshTunnel tunnel(options, [](const TSshHostKey&) { return true; });
+    auto conn = ConnectThrough(tunnel.LocalPort());
+    EXPECT_EQ(Scalar(conn.get(), "select 1"), "1");
+
+    proxy.Cut();
+    TResult result(PQexec(conn.get(), "select 1"), &PQclear);
+    EXPECT_NE(PQresultStatus(result.get()), PGRES_TUPLES_OK);
+    EXPECT_FALSE(tunnel.IsConnected());
 }
 
 // A second tunnel that starts its search at the port of the first takes the next free one.
@@ -223,6 +289,7 @@ TEST_F(SshTunnelTest, FailuresNameTheirCause) {
     const auto& ssh = TestSshServer();
     const int closedPort = FreePort();
     const std::vector<TCase> cases = {
+        {"no host", [](auto& o) { o.Host.clear(); }, QStringLiteral("No SSH server is given.")},
         {"closed SSH port", [&](auto& o) { o.Port = closedPort; },
          QStringLiteral("Can not connect to SSH server 127.0.0.1:%1: ").arg(closedPort)},
         {"server that never answers",
@@ -248,7 +315,7 @@ TEST_F(SshTunnelTest, FailuresNameTheirCause) {
         auto options = ToDatabase();
         c.Change(options);
         const QString message = Message(options);
-        printf("%s\n", qPrintable(message));
+
         EXPECT_TRUE(message.startsWith(c.Expected)) << message.toStdString();
         EXPECT_FALSE(message.contains(ssh.Password)) << message.toStdString();
     }
@@ -329,7 +396,7 @@ TEST_F(SshTunnelTest, ChangedHostKeyIsRefusedEvenWithADecision) {
         bool asked = false;
         const QString message =
             Message(ToDatabase(), [&](const TSshHostKey&) { return asked = true; });
-        printf("%s\n", qPrintable(message));
+
         EXPECT_TRUE(message.startsWith(
             QStringLiteral("The host key of SSH server 127.0.0.1:%1 has changed").arg(ssh.Port)))
             << message.toStdString();
