@@ -1,0 +1,129 @@
+#include "app/UException.h"
+#include "engine/UTxtWriter.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray ReadBytes(const QString& fileName) {
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// Writes text lines through a flat file writer.
+class TLineWriter : public TFlatFileWriter {
+public:
+    void BeforeWork() override { OpenFile(); }
+};
+
+} // namespace
+
+TEST(FlatFileWriter, EncodingsAndMarks) {
+    const QString text = QStringLiteral("A\u00e9\u20ac");
+    struct TCase {
+        const char* Encoding;
+        QByteArray Expected;
+    } cases[] = {
+        {"ANSI", QByteArray("A\xC3\xA9\xE2\x82\xAC")},
+        {"UTF-8", QByteArray("A\xC3\xA9\xE2\x82\xAC")},
+        {"UTF-8 + BOM", QByteArray("\xEF\xBB\xBF" "A\xC3\xA9\xE2\x82\xAC")},
+        {"Unicode", QByteArray("\xFF\xFE" "A\0\xE9\0\xAC\x20", 8)},
+        {"Unicode Big Endian", QByteArray("\xFE\xFF" "\0A\0\xE9\x20\xAC", 8)},
+        {"", QByteArray("A\0\xE9\0\xAC\x20", 6)},
+        {"utf-8", QByteArray("A\0\xE9\0\xAC\x20", 6)},
+    };
+    QTemporaryDir dir;
+    for (const TCase& c : cases) {
+        TLineWriter writer;
+        writer.SetEncoding(QString::fromLatin1(c.Encoding));
+        writer.SetFileName(dir.filePath("out.txt"));
+        writer.BeforeWork();
+        writer.WriteText(text);
+        writer.AfterWork();
+        EXPECT_EQ(ReadBytes(dir.filePath("out.txt")).toHex(' '), c.Expected.toHex(' '))
+            << c.Encoding;
+    }
+}
+
+TEST(FlatFileWriter, CreatesFoldersAndKeepsEarlierFileAsBackup) {
+    QTemporaryDir dir;
+    const QString name = dir.filePath("a/b/out.sql");
+    for (const char* content : {"first", "second", "third"}) {
+        TLineWriter writer;
+        writer.SetEncoding("UTF-8");
+        writer.SetFileName(name);
+        writer.BeforeWork();
+        writer.WriteText(QString::fromLatin1(content));
+        writer.AfterWork();
+    }
+    EXPECT_EQ(ReadBytes(name), "third");
+    EXPECT_EQ(ReadBytes(name + ".bak"), "second");
+}
+
+TEST(FlatFileWriter, UnwritableFileFailsBeforeWork) {
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath("blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    TLineWriter writer;
+    writer.SetFileName(dir.filePath("blocker/out.txt"));
+    EXPECT_THROW(writer.BeforeWork(), TException);
+}
+
+TEST(FileWriter, DateMacros) {
+    const QDateTime now(QDate(2024, 3, 5), QTime(7, 8, 9));
+    struct TCase {
+        const char* Name;
+        const char* Expected;
+    } cases[] = {
+        {"out_#YYYY##mm#.sql", "out_202403.sql"},
+        {"#yyyy#-#MM#-#dd# #hh#.#mi#.#ss#", "2024-03-05 07.08.09"},
+        {"#Dd##dd#", "0505"},
+        {"plain#name.sql", "plain#name.sql"},
+        {"#year#.sql", "#year#.sql"},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(ExpandDateMacros(QString::fromLatin1(c.Name), now), c.Expected) << c.Name;
+
+    TLineWriter writer;
+    writer.SetFileName("/tmp/x_#yyyy#.sql");
+    EXPECT_EQ(writer.FileName(), "/tmp/x_#yyyy#.sql");
+    EXPECT_EQ(writer.Desc(), "To File: " + writer.ExpandedFileName());
+    EXPECT_FALSE(writer.ExpandedFileName().contains('#'));
+}
+
+TEST(TxtWriter, QuotingHeaderAndNull) {
+    QTemporaryDir dir;
+    TTxtWriter writer;
+    writer.SetEncoding("UTF-8");
+    writer.SetFileName(dir.filePath("rows.csv"));
+    writer.InitBySource("t", {"id", "name", "note"},
+                        {{"id", TFieldType::ftInteger}, {"name", TFieldType::ftString}});
+    writer.WithHeader = true;
+    writer.BeforeWork();
+    const QStringList rows[] = {
+        {"1", "say \"hi\"\r\nthere", QString()},
+        {"2", "", "x"},
+    };
+    for (const QStringList& row : rows) {
+        writer.NewRecord();
+        for (int c = 0; c < row.size(); ++c)
+            writer.SetValue(c, row[c]);
+        writer.Write();
+    }
+    writer.QuoteAll = false;
+    writer.TrailingSeparator = true;
+    writer.NewRecord();
+    writer.SetValue(0, "3");
+    writer.SetValue(1, "4");
+    writer.SetValue(2, QString());
+    writer.Write();
+    writer.AfterWork();
+    EXPECT_EQ(ReadBytes(dir.filePath("rows.csv")),
+              "\"id\",\"name\",\"note\"\r\n"
+              "\"1\",\"say \"\"hi\"\" there\",\r\n"
+              "\"2\",\"\",\"x\"\r\n"
+              "3,\"4\",,\r\n");
+}
