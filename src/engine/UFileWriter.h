@@ -20,6 +20,8 @@ public:
     void SetFieldNames(const QStringList& names) { FFieldNames = names; }
 
     void SetFileName(const QString& name);
+    // A name taken as it is, without date macros.
+    void SetLiteralFileName(const QString& name) { FFileName = FExpandedFileName = name; }
     const QString& FileName() const { return FFileName; }
     const QString& ExpandedFileName() const { return FExpandedFileName; }
     void SetEncoding(const QString& encoding) { FEncoding = encoding; }

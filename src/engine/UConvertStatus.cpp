@@ -1,0 +1,38 @@
+#include "engine/UConvertStatus.h"
+
+#include "engine/UTickCount.h"
+
+double TConvertStatus::Elapsed() const {
+    return TickCount() - StartTick;
+}
+
+bool TConvertStatus::Succeeded() const {
+    return !Failed && !Stopped && ErrorCount == 0 && StopReason.isEmpty();
+}
+
+void TConvertStatus::Start() {
+    Current = 0;
+    Written = 0;
+    ErrorCount = 0;
+    Stopped = false;
+    Failed = false;
+    StopReason.clear();
+    LastError.clear();
+    StartTick = TickCount();
+    Fire(OnStart);
+}
+
+void TConvertStatus::End() {
+    EndTick = TickCount();
+    Fire(OnEnd);
+}
+
+void TConvertStatus::UpdateTotal() {
+    if (Current != Total && ErrorCount == 0)
+        Total = Current;
+}
+
+void TConvertStatus::Fire(const TEvent& event) {
+    if (event)
+        event(*this);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+// The counters and texts of one item's copy, which the converter fills and the
+// outputers and the session executor read.
+class TConvertStatus {
+public:
+    using TEvent = std::function<void(TConvertStatus&)>;
+
+    // Records expected; -1 when they could not be counted.
+    int Total = 0;
+    // Records converted so far: the current record position less the errors.
+    int Current = 0;
+    // Records the writer took and did not refuse.
+    int Written = 0;
+    // Records that failed, each refused record of a batch included.
+    int ErrorCount = 0;
+    double StartTick = 0;
+    double EndTick = 0;
+    // Set when the loop stopped itself at the error limit.
+    QString StopReason;
+    QString LastError;
+    QString SourceDesc;
+    QString TargetDesc;
+    // The user stopped the run before its end.
+    bool Stopped = false;
+    // The item failed as a whole (it could not start, or finishing the writer failed),
+    // so its counts are not the target's.
+    bool Failed = false;
+
+    TEvent OnStart;
+    TEvent OnEnd;
+    TEvent OnError;
+    TEvent OnStop;
+    TEvent OnProgress;
+
+    double Elapsed() const;
+    // Every record came through: no error, no stop, no failure.
+    bool Succeeded() const;
+
+    void Start();
+    void End();
+    // A run without errors that ended elsewhere than the count said makes the count.
+    void UpdateTotal();
+    void FireError() { Fire(OnError); }
+    void FireStop() { Fire(OnStop); }
+    void FireProgress() { Fire(OnProgress); }
+
+private:
+    void Fire(const TEvent& event);
+};

@@ -1,0 +1,230 @@
+#include "engine/UGridDataConverter.h"
+
+#include "app/UException.h"
+#include "app/ULogger.h"
+#include "engine/UBadFileCreator.h"
+#include "engine/UConvertItemContext.h"
+#include "engine/UDataReader.h"
+#include "engine/UExceptionMessage.h"
+
+#include <algorithm>
+
+namespace {
+// Write failures after this many errors no longer get a debug line each.
+constexpr int DetailedWriteFailures = 20;
+
+void Debug(const QString& text) {
+    TLog::GetLogger().Debug(text);
+}
+
+// "Col: 0  Value: 7  Length: 1" lines describing a record's values.
+QString DescribeValues(const QStringList& values) {
+    QString text;
+    for (int c = 0; c < values.size(); ++c) {
+        const QString value = values[c].trimmed();
+        text += QStringLiteral("Col: ") + QString::number(c) + QStringLiteral("  Value: ") + value +
+                QStringLiteral("  Length: ") + QString::number(value.size()) + QStringLiteral("\r\n");
+    }
+    return text;
+}
+} // namespace
+
+void TGridDataConverter::Init() {
+    FReader = nullptr;
+    FWriter = nullptr;
+    FBadFile = nullptr;
+    if (!FItem)
+        throw TException(QStringLiteral("TGridDataConverter.Init: no convert item"));
+    Debug(QStringLiteral("TGridDataConverter.Init ConvertItem.Prepare"));
+    FItem->Prepare();
+    Debug(QStringLiteral("TGridDataConverter.Init DataReader"));
+    FReader = &FItem->DataReader();
+    Debug(QStringLiteral("TGridDataConverter.Init DataWriter"));
+    FWriter = &FItem->DataWriter();
+    Debug(QStringLiteral("TGridDataConverter.Init BadFileCreator"));
+    FBadFile = &FItem->BadFileCreator();
+    SetMaxErrors(FItem->GetErrorsToAllow());
+    Status().SourceDesc = FReader->Desc();
+    Status().TargetDesc = FWriter->Desc();
+    Debug(QStringLiteral("TGridDataConverter.Init DataReader.Open"));
+    FReader->Open();
+    Debug(QStringLiteral("TGridDataConverter.Init ConvertItem.DoAfterDataReaderOpen"));
+    FItem->DoAfterDataReaderOpen();
+    Debug(QStringLiteral("TGridDataConverter.Init BadFileCreator.StartCreate"));
+    FBadFile->StartCreate();
+    FColumnCount = FReader->ColumnCount();
+}
+
+bool TGridDataConverter::StartsWriter() const {
+    return !FItem->SharedDestination() || FItem->FirstItem();
+}
+
+bool TGridDataConverter::FinishesWriter() const {
+    return !FItem->SharedDestination() || FItem->LastItem();
+}
+
+void TGridDataConverter::StartConvert() {
+    TIterativeConverter::StartConvert();
+    if (StartsWriter()) {
+        Debug(QStringLiteral("TGridDataConverter.StartConvert DataWriter.BeforeWork"));
+        FWriter->BeforeWork();
+    }
+    Debug(QStringLiteral("TGridDataConverter.StartConvert DataReader.GotoIndex"));
+    if (!FReader->NoRecordCount() && FReader->RecordCount() > 0)
+        FReader->GotoIndex(1);
+    Debug(QStringLiteral("TGridDataConverter.StartConvert Done"));
+}
+
+void TGridDataConverter::ConvertOneRecord() {
+    FWriter->NewRecord();
+    for (int c = 0; c < FColumnCount; ++c) {
+        QString value;
+        try {
+            value = FReader->FilteredValue(c);
+        } catch (const std::exception& error) {
+            Debug(QStringLiteral("TGridDataConverter.ConvertOneRecord DataReader.FilteredValue(") +
+                  QString::number(c) + QLatin1Char(')'));
+            ReadError(ExceptionMessage(error));
+            return;
+        }
+        try {
+            FWriter->SetValue(c, value);
+        } catch (const std::exception& error) {
+            Debug(QStringLiteral("TGridDataConverter.ConvertOneRecord DataWriter.SetValue(") +
+                  QString::number(c) + QLatin1Char(')'));
+            SetValueError(ExceptionMessage(error), c, value);
+            return;
+        }
+    }
+    QString failure;
+    bool failed = false;
+    try {
+        FWriter->Write();
+    } catch (const std::exception& error) {
+        failed = true;
+        failure = ExceptionMessage(error);
+    }
+    const std::vector<TRejectedRow> rejected = FWriter->TakeRejectedRows();
+    // A batch write that names its refused records has taken this one into the batch.
+    if (!failed || !rejected.empty())
+        ++Status().Written;
+    if (!rejected.empty()) {
+        RejectRows(rejected);
+    } else if (failed) {
+        LogWriteFailure(FReader->Position(), failure);
+        WriteError(failure);
+    }
+}
+
+void TGridDataConverter::LogWriteFailure(const QString& where, const QString& message) {
+    const int errors = Status().ErrorCount;
+    if (errors < DetailedWriteFailures)
+        Debug(QStringLiteral("TGridDataConverter.ConvertOneRecord DataWriter.Write ") + where +
+              QStringLiteral(": ") + message);
+    else if (errors == DetailedWriteFailures)
+        Debug(QStringLiteral("TGridDataConverter.ConvertOneRecord DataWriter.Write Error Count>20"));
+}
+
+int TGridDataConverter::RejectRows(const std::vector<TRejectedRow>& rows) {
+    for (const TRejectedRow& row : rows) {
+        LogWriteFailure(QStringLiteral("in batch"), row.Message);
+        AddError();
+        Status().Written = std::max(0, Status().Written - 1);
+        FBadFile->WriteValues(row.Values);
+        RecordError(QStringLiteral("Write Data Error, in batch\r\n") + DescribeValues(row.Values),
+                    row.Message);
+    }
+    return int(rows.size());
+}
+
+void TGridDataConverter::ReadError(const QString& message) {
+    AddError();
+    RecordError(QStringLiteral("Read Data Error, at: ") + FReader->Position(), message);
+}
+
+void TGridDataConverter::SetValueError(const QString& message, int column, const QString& value) {
+    AddError();
+    const QString text = QStringLiteral("Set Value Error, at ") + FReader->Position() +
+                         QStringLiteral(", Col: ") + QString::number(column) + QStringLiteral(" [") +
+                         FReader->FieldName(column) + QStringLiteral("], Value: ") + value;
+    FBadFile->WriteRecord();
+    RecordError(text, message);
+}
+
+void TGridDataConverter::WriteError(const QString& message) {
+    AddError();
+    QStringList values;
+    try {
+        for (int c = 0; c < FColumnCount; ++c)
+            values << FReader->Value(c);
+    } catch (const std::exception&) {
+        // The description stays short; the message says what failed.
+    }
+    FBadFile->WriteRecord();
+    RecordError(QStringLiteral("Write Data Error, at: ") + FReader->Position() +
+                    QStringLiteral("\r\n") + DescribeValues(values),
+                message);
+}
+
+void TGridDataConverter::EndConvert() {
+    try {
+        if (FinishesWriter()) {
+            Debug(QStringLiteral("TGridDataConverter.EndConvert DataWriter.AfterWork"));
+            QString failure;
+            bool failed = false;
+            try {
+                FWriter->AfterWork();
+            } catch (const std::exception& error) {
+                failed = true;
+                failure = ExceptionMessage(error);
+            }
+            const int refused = RejectRows(FWriter->TakeRejectedRows());
+            Status().Current = std::max(0, Status().Current - refused);
+            // Records still queued in the writer are lost: the item as a whole failed.
+            if (failed && refused == 0)
+                throw TException(failure);
+        }
+        Debug(QStringLiteral("TGridDataConverter.EndConvert Done"));
+    } catch (const std::exception& error) {
+        Status().Failed = true;
+        Status().Stopped = IsStopRequested();
+        IndexError(ExceptionMessage(error));
+        return;
+    }
+    if (FBadFile->HasContent())
+        IndexError(QStringLiteral("Please see the Bad File: ") + FBadFile->FileName() +
+                   QLatin1Char('.'));
+    TIterativeConverter::EndConvert();
+}
+
+void TGridDataConverter::Finalize() {
+    if (FBadFile)
+        FBadFile->Finish();
+    if (FReader)
+        FReader->Close();
+}
+
+bool TGridDataConverter::HasNext() {
+    return FReader->HasNext();
+}
+
+void TGridDataConverter::Next() {
+    try {
+        FReader->Next();
+    } catch (const std::exception& error) {
+        ReadError(ExceptionMessage(error));
+    }
+}
+
+bool TGridDataConverter::NoTotal() const {
+    return FReader->NoRecordCount() || Status().Total == -1;
+}
+
+void TGridDataConverter::CalcTotalRows() {
+    Status().Total = FReader->RecordCount();
+    Debug(QStringLiteral("CalcTotalRows: ") + QString::number(Status().Total));
+}
+
+int TGridDataConverter::CurrentIndex() const {
+    return FReader ? FReader->Index() : 0;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "engine/UDataWriter.h"
+#include "engine/UIterativeConverter.h"
+
+class TBadFileCreator;
+class TConvertItemContext;
+class TDataReader;
+
+// Copies one convert item: its reader's records go to its writer, and records that fail
+// go to its rejected-row file. The session executor reuses one converter for every item.
+class TGridDataConverter : public TIterativeConverter {
+public:
+    void Init() override;
+    void StartConvert() override;
+    void EndConvert() override;
+    void Finalize() override;
+    bool HasNext() override;
+    void Next() override;
+    void ConvertOneRecord() override;
+    bool NoTotal() const override;
+    void CalcTotalRows() override;
+    int CurrentIndex() const override;
+
+    // The item to copy; not owned.
+    void SetItem(TConvertItemContext* item) { FItem = item; }
+    TConvertItemContext* Item() const { return FItem; }
+
+private:
+    bool StartsWriter() const;
+    bool FinishesWriter() const;
+    // Each refused record of a batch is one error and one rejected-row line.
+    int RejectRows(const std::vector<TRejectedRow>& rows);
+    void LogWriteFailure(const QString& where, const QString& message);
+    void ReadError(const QString& message);
+    void SetValueError(const QString& message, int column, const QString& value);
+    void WriteError(const QString& message);
+
+    TConvertItemContext* FItem = nullptr;
+    int FColumnCount = 0;
+    TDataReader* FReader = nullptr;
+    TDataWriter* FWriter = nullptr;
+    TBadFileCreator* FBadFile = nullptr;
+};

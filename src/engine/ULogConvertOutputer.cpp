@@ -1,0 +1,32 @@
+#include "engine/ULogConvertOutputer.h"
+
+#include "engine/UConvertStatus.h"
+#include "engine/UTimeText.h"
+
+#include <cstdio>
+
+void TLogConvertOutputer::Output(const QString& text) {
+    std::fputs((text + QLatin1Char('\n')).toUtf8().constData(), stderr);
+    TConvertOutputer::Output(text);
+}
+
+void TLogConvertOutputer::HandleError(const TConvertStatus& status) {
+    Output(status.LastError);
+}
+
+void TLogConvertOutputer::HandleStop(const TConvertStatus& status) {
+    Output(status.StopReason);
+}
+
+void TLogConvertOutputer::HandleEnd(const TConvertStatus& status) {
+    if (!status.SourceDesc.isEmpty() && !status.TargetDesc.isEmpty()) {
+        Output(status.SourceDesc);
+        Output(status.TargetDesc);
+    }
+    QString summary = QString::number(status.Current) + QStringLiteral(" records") +
+                      QStringLiteral("    Elapsed: ") + TimeText(status.Elapsed());
+    if (status.ErrorCount > 0)
+        summary += QStringLiteral(".  ") + QString::number(status.ErrorCount) +
+                   QStringLiteral(" rows can not convert.");
+    Output(summary);
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "engine/UConvertOutputer.h"
+
+// The outputer of command-line runs: errors, the stop reason and each item's summary
+// go to the run's log file and to standard error.
+class TLogConvertOutputer : public TConvertOutputer {
+public:
+    void Output(const QString& text) override;
+    void HandleError(const TConvertStatus& status) override;
+    void HandleStop(const TConvertStatus& status) override;
+    void HandleStart(const TConvertStatus&) override {}
+    void HandleEnd(const TConvertStatus& status) override;
+    void HandleProgress(const TConvertStatus&) override {}
+};
