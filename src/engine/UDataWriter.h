@@ -42,7 +42,10 @@ public:
     virtual void ReadSourceSample(const QList<QStringList>& samples);
 
     // The records refused since the last call, oldest first; the list is handed over
-    // and cleared. Asked after every Write and AfterWork, failed or not.
+    // and cleared. Asked after every Write and AfterWork, failed or not. A Write that
+    // fails and names refused records has taken the current record into its batch
+    // (it is written or among them); a Write that fails naming none refused the
+    // current record alone.
     virtual std::vector<TRejectedRow> TakeRejectedRows();
 
     QString Describe() const;

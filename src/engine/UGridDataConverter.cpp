@@ -96,24 +96,28 @@ void TGridDataConverter::ConvertOneRecord() {
             return;
         }
     }
-    QString failure;
-    bool failed = false;
-    try {
-        FWriter->Write();
-    } catch (const std::exception& error) {
-        failed = true;
-        failure = ExceptionMessage(error);
-    }
-    const std::vector<TRejectedRow> rejected = FWriter->TakeRejectedRows();
+    const TWriteOutcome outcome = CallWriter(&TDataWriter::Write);
     // A batch write that names its refused records has taken this one into the batch.
-    if (!failed || !rejected.empty())
+    if (!outcome.Failed || !outcome.Rejected.empty())
         ++Status().Written;
-    if (!rejected.empty()) {
-        RejectRows(rejected);
-    } else if (failed) {
-        LogWriteFailure(FReader->Position(), failure);
-        WriteError(failure);
+    if (!outcome.Rejected.empty()) {
+        RejectRows(outcome.Rejected);
+    } else if (outcome.Failed) {
+        LogWriteFailure(FReader->Position(), outcome.Message);
+        WriteError(outcome.Message);
     }
+}
+
+TGridDataConverter::TWriteOutcome TGridDataConverter::CallWriter(void (TDataWriter::*step)()) {
+    TWriteOutcome outcome;
+    try {
+        (FWriter->*step)();
+    } catch (const std::exception& error) {
+        outcome.Failed = true;
+        outcome.Message = ExceptionMessage(error);
+    }
+    outcome.Rejected = FWriter->TakeRejectedRows();
+    return outcome;
 }
 
 void TGridDataConverter::LogWriteFailure(const QString& where, const QString& message) {
@@ -170,19 +174,12 @@ void TGridDataConverter::EndConvert() {
     try {
         if (FinishesWriter()) {
             Debug(QStringLiteral("TGridDataConverter.EndConvert DataWriter.AfterWork"));
-            QString failure;
-            bool failed = false;
-            try {
-                FWriter->AfterWork();
-            } catch (const std::exception& error) {
-                failed = true;
-                failure = ExceptionMessage(error);
-            }
-            const int refused = RejectRows(FWriter->TakeRejectedRows());
+            const TWriteOutcome outcome = CallWriter(&TDataWriter::AfterWork);
+            const int refused = RejectRows(outcome.Rejected);
             Status().Current = std::max(0, Status().Current - refused);
             // Records still queued in the writer are lost: the item as a whole failed.
-            if (failed && refused == 0)
-                throw TException(failure);
+            if (outcome.Failed && refused == 0)
+                throw TException(outcome.Message);
         }
         Debug(QStringLiteral("TGridDataConverter.EndConvert Done"));
     } catch (const std::exception& error) {

@@ -27,6 +27,14 @@ public:
     TConvertItemContext* Item() const { return FItem; }
 
 private:
+    struct TWriteOutcome {
+        bool Failed = false;
+        QString Message;
+        std::vector<TRejectedRow> Rejected;
+    };
+
+    // Runs a writer step, catching its failure, and takes the records it refused.
+    TWriteOutcome CallWriter(void (TDataWriter::*step)());
     bool StartsWriter() const;
     bool FinishesWriter() const;
     // Each refused record of a batch is one error and one rejected-row line.
