@@ -1,0 +1,134 @@
+#pragma once
+
+#include "db/UFieldType.h"
+#include "platform/UPgParams.h"
+#include "platform/UPgResult.h"
+#include "platform/UPgTypeMap.h"
+
+#include <QMap>
+#include <QString>
+#include <functional>
+#include <libpq-fe.h>
+#include <memory>
+#include <vector>
+
+// Where and as whom to connect.
+struct TPgConnectParams {
+    QString Host; // name, address or socket folder; empty: libpq's default
+    int Port = 5432;
+    QString User;
+    QString Password;
+    QString Database;
+    int ConnectTimeout = 15; // seconds, so that an unreachable server never hangs the caller
+    QString ApplicationName = QStringLiteral("Rowferry");
+    // Settings callers keep with the logon (such as "UseUnicode"); not sent to the server.
+    QMap<QString, QString> Options;
+
+    bool operator==(const TPgConnectParams&) const = default;
+};
+
+enum class TPgIsolation { Default, ReadCommitted, RepeatableRead, Serializable };
+
+// One session with a PostgreSQL server. Every session is set up so that values
+// travel as exact, unambiguous text: client encoding UTF8, DateStyle ISO,
+// IntervalStyle postgres, extra_float_digits 3, bytea_output hex.
+// Failures raise TException with the server's message and its SQLSTATE.
+class TPgConnection {
+public:
+    TPgConnection() = default;
+    explicit TPgConnection(TPgConnectParams params) : FParams(std::move(params)) {}
+    ~TPgConnection();
+    TPgConnection(const TPgConnection&) = delete;
+    TPgConnection& operator=(const TPgConnection&) = delete;
+
+    const TPgConnectParams& Params() const { return FParams; }
+    // New parameters close an open session when they differ from the current ones.
+    void SetParams(const TPgConnectParams& params);
+
+    // Connects; does nothing when the session is open and healthy, reconnects a broken one.
+    void Open();
+    void Close();
+    bool IsConnected() const;
+
+    int ServerVersion() const; // e.g. 150004; 0 when closed
+    const QString& ServerVersionFull() const { return FServerVersionFull; }
+    // A server parameter reported at start-up (server_encoding, TimeZone, ...); empty when unknown.
+    QString ParameterStatus(const QString& name) const;
+
+    TPgResult Exec(const QString& sql, const TPgParams& params = {});
+    void Prepare(const QString& name, const QString& sql, int paramCount = 0);
+    TPgResult ExecPrepared(const QString& name, const TPgParams& params = {});
+    void Deallocate(const QString& name);
+
+    void Begin(TPgIsolation isolation = TPgIsolation::Default, bool readOnly = false);
+    void Commit();
+    void Rollback();
+    // PQTRANS_IDLE outside a transaction block, PQTRANS_INTRANS or PQTRANS_INERROR inside one.
+    PGTransactionStatusType TransactionStatus() const;
+    bool InTransaction() const;
+
+    // Asks the server to stop the statement that runs now. Safe from another
+    // thread while a statement runs (the cancel handle is made at Open).
+    bool Cancel();
+
+    // Server notices and warnings go here; without a handler they are dropped.
+    void SetNoticeHandler(std::function<void(const QString&)> handler) {
+        FNoticeHandler = std::move(handler);
+    }
+
+    QString EscapeIdentifier(const QString& name) const;
+    QString EscapeLiteral(const QString& value) const;
+
+    // Field kinds of result columns, user types (enums, domains, ...) resolved in the catalog.
+    std::vector<TFieldType> FieldKinds(const std::vector<Oid>& types);
+
+    // A name unique within this session, for cursors and statements of the layer itself.
+    QByteArray NextObjectName(const char* prefix);
+
+    // The raw handle, for the layer's own classes; nullptr when closed.
+    PGconn* Handle() const { return FConn.get(); }
+    // Checks a raw libpq result: passes rows and commands, raises the server's message otherwise.
+    TPgResult Check(PGresult* raw);
+
+private:
+    void RequireOpen() const;
+    void ApplySessionSettings();
+    static void ReceiveNotice(void* self, const PGresult* notice);
+
+    struct TConnFree {
+        void operator()(PGconn* conn) const { PQfinish(conn); }
+    };
+    struct TCancelFree {
+        void operator()(PGcancel* cancel) const { PQfreeCancel(cancel); }
+    };
+
+    TPgConnectParams FParams;
+    std::unique_ptr<PGconn, TConnFree> FConn;
+    std::unique_ptr<PGcancel, TCancelFree> FCancel;
+    QString FServerVersionFull;
+    std::function<void(const QString&)> FNoticeHandler;
+    TPgTypeCache FTypes;
+    quint64 FNameCounter = 0;
+};
+
+// A transaction block that rolls back unless committed.
+class TPgTransaction {
+public:
+    explicit TPgTransaction(TPgConnection& connection,
+                            TPgIsolation isolation = TPgIsolation::Default, bool readOnly = false)
+        : FConnection(connection) {
+        FConnection.Begin(isolation, readOnly);
+    }
+    ~TPgTransaction();
+    TPgTransaction(const TPgTransaction&) = delete;
+    TPgTransaction& operator=(const TPgTransaction&) = delete;
+
+    void Commit();
+
+private:
+    TPgConnection& FConnection;
+    bool FDone = false;
+};
+
+// The server's message of a failed result (primary text, then DETAIL and HINT lines).
+QString PgResultMessage(const PGresult* result, const PGconn* conn);
