@@ -1,20 +1,7 @@
 #include "db/UDBHelper.h"
 
+#include "app/UClassName.h"
 #include "app/UException.h"
-
-#include <cxxabi.h>
-#include <cstdlib>
-#include <memory>
-#include <typeinfo>
-
-namespace {
-QString DynamicClassName(const std::type_info& type) {
-    int status = 0;
-    std::unique_ptr<char, decltype(&std::free)> name(
-        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), &std::free);
-    return QString::fromLatin1(status == 0 && name ? name.get() : type.name());
-}
-} // namespace
 
 QString TDBHelper::QuoteName(const QString& name) const { return name; }
 
@@ -39,7 +26,7 @@ QString TDBHelper::GetNullDateText() const { return {}; }
 
 QString TDBHelper::GetStringToDateFunction(TFieldType) const {
     if (HasStringToDateFunction())
-        throw TException(QLatin1String("Class: ") + DynamicClassName(typeid(*this)) +
+        throw TException(QLatin1String("Class: ") + ClassNameOf(*this) +
                          QLatin1String(" Should implement GetStringToDateFunction"));
     return {};
 }
