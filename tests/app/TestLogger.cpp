@@ -3,6 +3,8 @@
 #include "app/ULogger.h"
 #include "app/UMemoryLogAppender.h"
 
+#include "support/UQtPrint.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>

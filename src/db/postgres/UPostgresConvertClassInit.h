@@ -1,0 +1,4 @@
+#pragma once
+
+// Makes the PostgreSQL writer and date format parser findable by qualified name.
+void RegisterPostgresConvertClasses();
