@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/UObject.h"
 #include "db/UFieldType.h"
 
 #include <QString>
@@ -9,10 +10,8 @@ class TPgConnection;
 
 // Answers every question in which SQL dialects differ: how names, strings,
 // parameters and dates are written and a few statements. Stateless; made per use.
-class TDBHelper {
+class TDBHelper : public TObject {
 public:
-    virtual ~TDBHelper() = default;
-
     virtual QString QuoteName(const QString& name) const;
     virtual QString EscapeString(const QString& text) const;
     virtual bool UseTransactions() const;

@@ -1,9 +1,11 @@
 #include "db/postgres/UPostgresDBClassInit.h"
 
 #include "db/URttiUtil.h"
+#include "db/postgres/UPostgresDBHelper.h"
 
 void RegisterPostgresDBClasses() {
-    // Each PostgreSQL class of the database layer adds its line here as it is built,
-    // in this order: logon option, table creator, DB helper, dictionary. The logon
-    // form is a window class and registers with the GUI library's classes.
+    // The logon option, table creator and dictionary join in this order as they are
+    // built: logon option, table creator, DB helper, dictionary. The logon form is a
+    // window class and registers with the GUI library's classes.
+    TRttiUtil::RegisterType<TPostgresDBHelper>();
 }

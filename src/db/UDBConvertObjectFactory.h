@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+class TPgConnection;
+
+// Makes the readers, writers and date parsers of one database, on the connection the
+// application hands it. Readers, writers and parsers join here as they are built.
+class TDBConvertObjectFactory {
+public:
+    virtual ~TDBConvertObjectFactory() = default;
+
+    void SetConnection(TPgConnection* connection) { FConnection = connection; }
+    TPgConnection* GetConnection() const { return FConnection; }
+    // The class-name prefix of the connection's provider; raises without a connection.
+    QString GetTypePrefix() const;
+
+private:
+    TPgConnection* FConnection = nullptr;
+};

@@ -1,0 +1,31 @@
+#include "db/UDBObjectFactory.h"
+
+#include "db/UDBHelper.h"
+
+TDBObjectFactory::TDBObjectFactory(QString dbTypeText) : FDBTypeText(std::move(dbTypeText)) {}
+
+TDBObjectFactory::~TDBObjectFactory() = default;
+
+QString TDBObjectFactory::GetDBTypeText() const {
+    return FDBTypeText;
+}
+
+TDBDictionary* TDBObjectFactory::GetDictionary() const {
+    return nullptr;
+}
+
+TDBLogon* TDBObjectFactory::GetLogon() const {
+    return nullptr;
+}
+
+TUniSqlExecutor* TDBObjectFactory::GetSqlExecutor() const {
+    return nullptr;
+}
+
+TPgConnection* TDBObjectFactory::GetConnection() const {
+    return nullptr;
+}
+
+std::unique_ptr<TDBHelper> TDBObjectFactory::NewDBHelper(const QString& text) {
+    return NewDBClass<TDBHelper>(text, QStringLiteral("DBHelper"));
+}
