@@ -3,6 +3,8 @@
 #include "app/UException.h"
 
 #include <QFile>
+#include <atomic>
+#include <cstdio>
 #include <mutex>
 
 namespace {
@@ -10,15 +12,27 @@ std::mutex& LogFileLock() {
     static std::mutex lock;
     return lock;
 }
+std::atomic<bool> EchoToStdErr = false;
 } // namespace
 
+void SetLogLinesEchoedToStdErr(bool echo) {
+    EchoToStdErr = echo;
+}
+
 void AppendLogLine(const QString& fileName, const QString& text) {
-    if (fileName.isEmpty())
+    if (fileName.isEmpty() && !EchoToStdErr)
         return;
     const QByteArray line =
         (QLatin1Char('[') + LogTimeStamp() + QStringLiteral("] ") + text + QStringLiteral("\r\n"))
             .toUtf8();
     std::lock_guard guard(LogFileLock());
+    if (EchoToStdErr) {
+        std::fwrite(line.constData(), 1, line.size() - 2, stderr);
+        std::fputc('\n', stderr);
+        std::fflush(stderr);
+    }
+    if (fileName.isEmpty())
+        return;
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         throw TException(file.errorString());

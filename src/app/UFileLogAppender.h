@@ -6,6 +6,9 @@
 // line under a process-wide lock. Does nothing for an empty file name. Raises
 // TException with the file system's message when the file cannot be written.
 void AppendLogLine(const QString& fileName, const QString& text);
+// In a command-line run every log-file line is also written to standard error, even
+// when no file is named, so that the run can be followed from a terminal or cron mail.
+void SetLogLinesEchoedToStdErr(bool echo);
 
 // Writes each message as one line of a log file.
 class TFileLogAppender : public TLogAppender {

@@ -1,0 +1,65 @@
+#include "app/UConvertApp.h"
+
+#include "app/UConvertGlobalStore.h"
+#include "session/UConvertSessionObjectFactory.h"
+
+TConvertApp::TConvertApp() {
+    if (Instance)
+        throw TAbort();
+    Instance = this;
+}
+
+TConvertApp::~TConvertApp() {
+    // The derived classes have freed their objects by now; DoneObjects is theirs.
+    FSessionObjectFactory.reset();
+    TConvertGlobalStore::SessionObjectFactory = nullptr;
+    if (Instance == this)
+        Instance = nullptr;
+}
+
+TConvertApp& TConvertApp::GetInstance() {
+    auto* app = dynamic_cast<TConvertApp*>(Instance);
+    if (!app)
+        throw TException(QStringLiteral("TConvertApp not create."));
+    return *app;
+}
+
+void TConvertApp::CreateObjects() {
+    try {
+        FSessionObjectFactory = CreateSessionObjectFactory();
+        TConvertGlobalStore::SessionObjectFactory = FSessionObjectFactory.get();
+        InitObjects();
+        TConvertGlobalStore::IsDBToDB = IsDBToDB();
+        // The batch file creator (given the source and target logon options) and the
+        // session manager are made here once their classes exist.
+    } catch (const std::exception& e) {
+        ShowError(QString::fromUtf8(e.what()));
+        DestroyInstance();
+        throw TAbort();
+    }
+}
+
+void TConvertApp::FreeObjects() {
+    FSessionObjectFactory.reset();
+    TConvertGlobalStore::SessionObjectFactory = nullptr;
+    DoneObjects();
+}
+
+void TConvertApp::DestroyInstance() {
+    if (!Instance)
+        return;
+    // Free the shared objects while the final class's operations still apply.
+    TConvertApp& app = GetInstance();
+    app.FreeObjects();
+    delete &app;
+}
+
+int TConvertApp::Run() {
+    const int status = TApp::Run();
+    DestroyInstance();
+    return status;
+}
+
+bool TConvertApp::IsDBToDB() const {
+    return false;
+}

@@ -1,0 +1,199 @@
+#include "app/UDBConvertCmdLineProcessor.h"
+
+#include "app/UException.h"
+#include "app/ULogger.h"
+#include "app/UMyIniFile.h"
+#include "db/UDBObjectFactory.h"
+#include "session/UConvertSessionObjectFactory.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+namespace {
+
+const QString SourceSection = QStringLiteral("SourceDB");
+const QString TargetSection = QStringLiteral("TargetDB");
+
+// A text file as text: UTF-8 unless it starts with a byte-order mark.
+QString ReadTextFile(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw TException(QStringLiteral("Cannot open file \"%1\". %2")
+                             .arg(fileName, file.errorString()));
+    }
+    const QByteArray data = file.readAll();
+    const auto encoding = QStringConverter::encodingForData(data);
+    QStringDecoder decoder(encoding.value_or(QStringConverter::Utf8));
+    return decoder(data);
+}
+
+// The lines of a text file, each without its line end; a last line end adds no line.
+QStringList ReadLines(const QString& fileName) {
+    QString text = ReadTextFile(fileName);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    if (text.isEmpty())
+        return {};
+    return text.split(QLatin1Char('\n'));
+}
+
+} // namespace
+
+bool TDBConvertCmdLineProcessor::DoExecute() {
+    FSessionFileName = GetTrimmedParamValue(QStringLiteral("session"));
+    if (!LogonDBs())
+        return false;
+    FWorkspaceFileName = GetTrimmedParamValue(QStringLiteral("workspace"));
+    const QString sourceSql = GetTrimmedParamValue(QStringLiteral("source_sql"));
+    const QString destSql = GetTrimmedParamValue(QStringLiteral("dest_sql"));
+    const QString sql = GetTrimmedParamValue(QStringLiteral("sql"));
+    if (!FWorkspaceFileName.isEmpty()) {
+        RunWorkspace();
+    } else if (!FSessionFileName.isEmpty()) {
+        RunSession();
+    } else if (!sourceSql.isEmpty() || !destSql.isEmpty() || !sql.isEmpty()) {
+        if (!sourceSql.isEmpty()) {
+            FSqlFileName = sourceSql;
+            FSqlTarget = QStringLiteral("source");
+        } else if (!destSql.isEmpty()) {
+            FSqlFileName = destSql;
+            FSqlTarget = QStringLiteral("dest");
+        } else {
+            FSqlFileName = sql;
+            FSqlTarget = QStringLiteral("check");
+        }
+        ExecuteSqlFile();
+    }
+    return true;
+}
+
+bool TDBConvertCmdLineProcessor::HasLogonParams() const {
+    for (const QString& entry : Parameters()) {
+        const qsizetype equals = entry.indexOf(QLatin1Char('='));
+        const QString name = (equals < 0 ? entry : entry.left(equals)).toLower();
+        if (name.contains(QStringLiteral("database")) || name.contains(QStringLiteral("server")))
+            return true;
+    }
+    return false;
+}
+
+bool TDBConvertCmdLineProcessor::SessionHasSection(const QString& section) const {
+    if (FSessionFileName.isEmpty())
+        return false;
+    return TMyIniFile(FSessionFileName).ReadSections().contains(section, Qt::CaseInsensitive);
+}
+
+bool TDBConvertCmdLineProcessor::LogonDBs() {
+    if (!FSourceDBFactory && !FTargetDBFactory)
+        return true;
+    const bool fromParams = HasLogonParams();
+    try {
+        if (FSourceDBFactory && !LogonSource(fromParams))
+            return false;
+        if (FTargetDBFactory == FSourceDBFactory)
+            return true;
+        return !FTargetDBFactory || LogonTarget(fromParams);
+    } catch (const TException& e) {
+        LogError(e.Message());
+        return false;
+    }
+}
+
+bool TDBConvertCmdLineProcessor::LogonSource(bool fromParams) {
+    if (fromParams)
+        return LogonFromCmdLine(*FSourceDBFactory);
+    if (SessionHasSection(SourceSection))
+        return LogonFromIni(*FSourceDBFactory, SourceSection);
+    if (FTargetDBFactory == FSourceDBFactory && SessionHasSection(TargetSection))
+        return LogonFromIni(*FSourceDBFactory, TargetSection);
+    LogError(QStringLiteral("Can not logon Source DB, no cmd params, no ini values."));
+    return false;
+}
+
+bool TDBConvertCmdLineProcessor::LogonTarget(bool fromParams) {
+    if (fromParams)
+        return LogonFromCmdLine(*FTargetDBFactory);
+    if (SessionHasSection(TargetSection))
+        return LogonFromIni(*FTargetDBFactory, TargetSection);
+    LogError(QStringLiteral("Can not logon Target DB, no cmd params, no ini values."));
+    return false;
+}
+
+bool TDBConvertCmdLineProcessor::LogonFromCmdLine(TDBObjectFactory& factory) {
+    // The factory's logon (the connection owner) logs on from the parameters here once
+    // it exists.
+    throw TException(QStringLiteral("Can not logon %1 DB: logging on is not available yet.")
+                         .arg(factory.GetDBTypeText()));
+}
+
+bool TDBConvertCmdLineProcessor::LogonFromIni(TDBObjectFactory& factory, const QString& section) {
+    // The factory's logon logs on from the session file's section here once it exists.
+    throw TException(QStringLiteral("Can not logon %1 DB from \"%2\": logging on is not available yet.")
+                         .arg(factory.GetDBTypeText(), section));
+}
+
+void TDBConvertCmdLineProcessor::RunWorkspace() {
+    if (!QFile::exists(FWorkspaceFileName)) {
+        LogError(QStringLiteral("workspace file: ") + FWorkspaceFileName +
+                 QStringLiteral(" not exists."));
+        return;
+    }
+    Log().Info(FWorkspaceFileName);
+    for (const QString& line : ReadLines(FWorkspaceFileName)) {
+        FSessionFileName = line;
+        RunSession();
+    }
+}
+
+void TDBConvertCmdLineProcessor::RunSession() {
+    if (FSessionFileName.isEmpty() || !QFile::exists(FSessionFileName)) {
+        LogError(QStringLiteral("session file: ") + FSessionFileName +
+                 QStringLiteral(" not exists."));
+        return;
+    }
+    Log().Info(FSessionFileName);
+    if (!SessionObjectFactory())
+        throw TException(QStringLiteral("Running session files is not available yet."));
+    if (!SessionObjectFactory()->IsSessionFile(FSessionFileName)) {
+        LogError(QStringLiteral("invalid session file: ") + FSessionFileName);
+        return;
+    }
+    TConvertSessionCmdHandler(SessionObjectFactory()).Run(FSessionFileName, LogFileName());
+}
+
+void TDBConvertCmdLineProcessor::ExecuteSqlFile() {
+    TDBObjectFactory* factory = nullptr;
+    if (FSqlTarget == QStringLiteral("source"))
+        factory = FSourceDBFactory;
+    else if (FSqlTarget == QStringLiteral("dest"))
+        factory = FTargetDBFactory;
+    else
+        factory = FSourceDBFactory ? FSourceDBFactory : FTargetDBFactory;
+    if (!factory) {
+        LogError(QStringLiteral(
+            "can not execute sql file, check your parameter sql/source_sql/dest_sql."));
+        return;
+    }
+    Log().Info(QStringLiteral("start execute sql."));
+    try {
+        const QString script = ReadTextFile(FSqlFileName);
+        Log().Info(script);
+        RunSqlScript(*factory, script);
+    } catch (const TException& e) {
+        LogError(QStringLiteral("exception: ") + e.Message());
+    }
+    Log().Info(QStringLiteral("end execute sql."));
+}
+
+void TDBConvertCmdLineProcessor::RunSqlScript(TDBObjectFactory& factory, const QString& script) {
+    // The factory's SQL executor runs the script on its connection here once it exists.
+    throw TException(QStringLiteral("Running SQL scripts on %1 is not available yet.")
+                         .arg(factory.GetDBTypeText()));
+}
+
+void TConvertSessionCmdHandler::Run(const QString& sessionFile, const QString& logFileName) {
+    // Loading the session, its executor and its log outputer join here with the
+    // session classes.
+    throw TException(QStringLiteral("Running session files is not available yet."));
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "app/UCmdLineProcessor.h"
+
+class TDBObjectFactory;
+
+// The command line of a database copier: logs on to the source and target databases,
+// then runs a workspace, one session file or one SQL script file.
+class TDBConvertCmdLineProcessor : public TCmdLineProcessor {
+public:
+    using TCmdLineProcessor::TCmdLineProcessor;
+
+    void SetSourceDBFactory(TDBObjectFactory* factory) { FSourceDBFactory = factory; }
+    void SetTargetDBFactory(TDBObjectFactory* factory) { FTargetDBFactory = factory; }
+
+protected:
+    bool DoExecute() override;
+
+private:
+    // Whether any parameter name contains "database" or "server" (without regard to case).
+    bool HasLogonParams() const;
+    bool SessionHasSection(const QString& section) const;
+    bool LogonDBs();
+    bool LogonSource(bool fromParams);
+    bool LogonTarget(bool fromParams);
+    bool LogonFromCmdLine(TDBObjectFactory& factory);
+    bool LogonFromIni(TDBObjectFactory& factory, const QString& section);
+    void RunWorkspace();
+    void RunSession();
+    void ExecuteSqlFile();
+    void RunSqlScript(TDBObjectFactory& factory, const QString& script);
+
+    QString FWorkspaceFileName;
+    QString FSessionFileName;
+    QString FSqlFileName;
+    QString FSqlTarget; // "source", "dest" or "check"
+    TDBObjectFactory* FSourceDBFactory = nullptr;
+    TDBObjectFactory* FTargetDBFactory = nullptr;
+};
+
+// Loads one session file and runs it with a log outputer writing to the log file.
+class TConvertSessionCmdHandler {
+public:
+    explicit TConvertSessionCmdHandler(TConvertSessionObjectFactory* factory)
+        : FSessionObjectFactory(factory) {}
+
+    void Run(const QString& sessionFile, const QString& logFileName);
+
+private:
+    TConvertSessionObjectFactory* FSessionObjectFactory;
+};
