@@ -1,19 +1,43 @@
-#include "app/UException.h"
+#include "app/UCmdLineProcessor.h"
+#include "app/URowferry.h"
+#include "ui/main/UWindowRun.h"
 
-#include <QApplication>
 #include <QCoreApplication>
-#include <QMainWindow>
 #include <cstdio>
+
+namespace {
+
+int RunApplication() {
+    try {
+        return TRowferry::GetInstance().Run();
+    } catch (const TAbort&) {
+    } catch (const std::exception& e) {
+        TApp::ShowError(QString::fromUtf8(e.what()));
+    }
+    return 1;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc > 1) {
+        // A command-line run needs no display.
         QCoreApplication app(argc, argv);
-        std::fprintf(stderr, "rowferry: the command line is not built yet\n");
-        return 1;
+        const QStringList parameters = QCoreApplication::arguments().mid(1);
+        if (parameters.contains(QStringLiteral("--help")) || parameters.contains(QStringLiteral("-h"))) {
+            std::fputs(CmdLineUsage().toUtf8().constData(), stdout);
+            return 0;
+        }
+        if (parameters.contains(QStringLiteral("--version"))) {
+            std::printf("rowferry %s\n", ROWFERRY_VERSION);
+            return 0;
+        }
+        TApp::SetErrorReporter([](const QString& message) {
+            std::fprintf(stderr, "%s\n", message.toUtf8().constData());
+        });
+        return RunApplication();
     }
-    QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle("Rowferry");
-    window.show();
-    return app.exec();
+    TRowferryApplication app(argc, argv);
+    RegisterWindowRun();
+    return RunApplication();
 }

@@ -55,7 +55,13 @@ void TConvertApp::DestroyInstance() {
 }
 
 int TConvertApp::Run() {
-    const int status = TApp::Run();
+    int status = 0;
+    try {
+        status = TApp::Run();
+    } catch (...) {
+        DestroyInstance();
+        throw;
+    }
     DestroyInstance();
     return status;
 }

@@ -77,17 +77,17 @@ void TDBConvertApp::InitObjects() {
     if (FTargetDBFactory)
         FTargetConvertFactory->SetConnection(FTargetDBFactory->GetConnection());
 
-    TDBGlobalStore::SourceDBFactory = FSourceDBFactory.get();
-    TDBGlobalStore::TargetDBFactory = FTargetDBFactory;
-    TDBConvertGlobalStore::SourceConvertFactory = FSourceConvertFactory.get();
-    TDBConvertGlobalStore::TargetConvertFactory = FTargetConvertFactory.get();
+    TDBGlobalStore::SourceDBObjectFactory = FSourceDBFactory.get();
+    TDBGlobalStore::TargetDBObjectFactory = FTargetDBFactory;
+    TDBConvertGlobalStore::SourceConvertObjectFactory = FSourceConvertFactory.get();
+    TDBConvertGlobalStore::TargetConvertObjectFactory = FTargetConvertFactory.get();
 }
 
 void TDBConvertApp::DoneObjects() {
-    TDBGlobalStore::SourceDBFactory = nullptr;
-    TDBGlobalStore::TargetDBFactory = nullptr;
-    TDBConvertGlobalStore::SourceConvertFactory = nullptr;
-    TDBConvertGlobalStore::TargetConvertFactory = nullptr;
+    TDBGlobalStore::SourceDBObjectFactory = nullptr;
+    TDBGlobalStore::TargetDBObjectFactory = nullptr;
+    TDBConvertGlobalStore::SourceConvertObjectFactory = nullptr;
+    TDBConvertGlobalStore::TargetConvertObjectFactory = nullptr;
     FTargetDBFactory = nullptr;
     FSourceDBFactory.reset();
     FOwnedTargetDBFactory.reset();

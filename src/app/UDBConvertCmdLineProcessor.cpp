@@ -81,7 +81,7 @@ bool TDBConvertCmdLineProcessor::HasLogonParams() const {
 bool TDBConvertCmdLineProcessor::SessionHasSection(const QString& section) const {
     if (FSessionFileName.isEmpty())
         return false;
-    return TMyIniFile(FSessionFileName).ReadSections().contains(section, Qt::CaseInsensitive);
+    return TMyIniFile(FSessionFileName).SectionExists(section);
 }
 
 bool TDBConvertCmdLineProcessor::LogonDBs() {

@@ -1,12 +1,9 @@
 #pragma once
 
+#include "app/UClassName.h"
 #include "app/UException.h"
 
 #include <QString>
-#include <typeinfo>
-
-// The name of a C++ type as written in the source, without namespaces ("TPostgresDBHelper").
-QString TypeName(const std::type_info& type);
 
 // "Cast Error: <general> to <wanted>, Real type: <real>", the message of every failed
 // checked conversion.
@@ -18,13 +15,13 @@ class TObject {
 public:
     virtual ~TObject() = default;
     // The name of the most derived class.
-    QString ClassName() const { return TypeName(typeid(*this)); }
+    QString ClassName() const { return ClassNameOf(typeid(*this)); }
 };
 
 // Takes an object as the more specific class T, raising the cast error when it is not one.
 template <class T, class TBase> T& CheckedCast(TBase& object) {
     if (auto* typed = dynamic_cast<T*>(&object))
         return *typed;
-    throw TException(
-        CastErrorMessage(TypeName(typeid(TBase)), TypeName(typeid(T)), TypeName(typeid(object))));
+    throw TException(CastErrorMessage(ClassNameOf(typeid(TBase)), ClassNameOf(typeid(T)),
+                                      ClassNameOf(typeid(object))));
 }

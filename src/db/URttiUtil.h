@@ -25,12 +25,12 @@ public:
 
     // Makes T findable under its qualified name ("UTName.TName" for class TName).
     template <std::derived_from<TObject> T> static void RegisterType() {
-        RegisterCreator(QualifiedNameOfClass(TypeName(typeid(T))), false,
+        RegisterCreator(QualifiedNameOfClass(ClassNameOf(typeid(T))), false,
                         [] { return std::unique_ptr<TObject>(std::make_unique<T>()); });
     }
     // Components are window classes, always made without an owner here.
     template <std::derived_from<TObject> T> static void RegisterComponent() {
-        RegisterCreator(QualifiedNameOfClass(TypeName(typeid(T))), true,
+        RegisterCreator(QualifiedNameOfClass(ClassNameOf(typeid(T))), true,
                         [] { return std::unique_ptr<TObject>(std::make_unique<T>()); });
     }
 
@@ -58,6 +58,6 @@ private:
             object.release();
             return std::unique_ptr<T>(typed);
         }
-        throw TException(CastErrorMessage(generalType, TypeName(typeid(T)), object->ClassName()));
+        throw TException(CastErrorMessage(generalType, ClassNameOf(typeid(T)), object->ClassName()));
     }
 };

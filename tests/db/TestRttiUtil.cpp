@@ -6,12 +6,13 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
-namespace {
-
+// Registered classes are found by their plain names, so these live outside any namespace.
 class TTestHelper : public TObject {};
 class TSqliteTestHelper : public TTestHelper {};
 class TTestOther : public TObject {};
 class TTestForm : public TObject {};
+
+namespace {
 
 QString MessageOf(const std::function<void()>& action) {
     try {

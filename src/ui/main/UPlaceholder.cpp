@@ -1,4 +1,0 @@
-// Keeps the GUI library non-empty until the first window lands.
-namespace {
-[[maybe_unused]] int placeholder = 0;
-}
