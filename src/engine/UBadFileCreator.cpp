@@ -35,6 +35,8 @@ void TBadFileCreator::StartCreate() {
 
 void TBadFileCreator::Open() {
     FHasContent = false;
+    if (FFileName.isEmpty())
+        return;
     try {
         // Probe the folder rather than the file: creating the file here would empty
         // an earlier one before it can become the backup.
@@ -52,6 +54,8 @@ void TBadFileCreator::Open() {
 }
 
 void TBadFileCreator::WriteRecord() {
+    if (!FReader)
+        return;
     QStringList values;
     try {
         for (int c = 0; c < FColumnCount; ++c)
