@@ -1,0 +1,190 @@
+#include "UPgCopy.h"
+
+#include "app/UException.h"
+#include "platform/UPgConnection.h"
+
+namespace {
+
+constexpr qsizetype FlushSize = 64 * 1024;
+
+// Runs the COPY statement and checks that the server now waits for the wanted direction.
+void StartCopy(TPgConnection& connection, const QString& copySql, ExecStatusType wanted,
+               const char* expected) {
+    PGconn* conn = connection.Handle();
+    if (!conn)
+        throw TException(QStringLiteral("The database connection is not open."));
+    PGresult* started = PQexec(conn, copySql.toUtf8().constData());
+    if (PQresultStatus(started) == wanted) {
+        PQclear(started);
+        return;
+    }
+    // Raises the server's message, or ends a copy of the other direction and raises.
+    connection.Check(started);
+    throw TException(
+        QStringLiteral("Not a %1 statement: %2").arg(QLatin1String(expected), copySql));
+}
+
+// The text format's escapes: backslash, and the characters that end a field or a line.
+void AppendEscaped(QByteArray& out, QByteArrayView value) {
+    for (char c : value) {
+        switch (c) {
+        case '\\':
+            out.append("\\\\", 2);
+            break;
+        case '\t':
+            out.append("\\t", 2);
+            break;
+        case '\n':
+            out.append("\\n", 2);
+            break;
+        case '\r':
+            out.append("\\r", 2);
+            break;
+        default:
+            out.append(c);
+        }
+    }
+}
+
+// After the end of a copy: the final status, then nothing more. Raises the
+// server's message when the copy failed.
+qint64 CollectResults(PGconn* conn) {
+    QString error, state;
+    qint64 rows = 0;
+    while (PGresult* raw = PQgetResult(conn)) {
+        TPgResult result(raw);
+        if (result.Status() == PGRES_COMMAND_OK) {
+            rows = result.RowsAffected();
+        } else if (error.isEmpty()) {
+            error = PgResultMessage(raw, conn);
+            state = QString::fromLatin1(PQresultErrorField(raw, PG_DIAG_SQLSTATE));
+        }
+    }
+    if (!error.isEmpty())
+        throw TException(error, state);
+    return rows;
+}
+
+} // namespace
+
+TPgCopyIn::TPgCopyIn(TPgConnection& connection, const QString& copySql) : FConnection(connection) {
+    StartCopy(connection, copySql, PGRES_COPY_IN, "COPY FROM STDIN");
+    FActive = true;
+}
+
+TPgCopyIn::~TPgCopyIn() {
+    if (FActive)
+        Abort(QStringLiteral("the copy was left unfinished"));
+}
+
+void TPgCopyIn::PutRow(const TPgParams& values) {
+    const char* const* data = values.Values();
+    for (int i = 0; i < values.Count(); ++i) {
+        if (i > 0)
+            FBuffer.append('\t');
+        if (!data[i])
+            FBuffer.append("\\N", 2);
+        else
+            AppendEscaped(FBuffer, QByteArrayView(data[i]));
+    }
+    FBuffer.append('\n');
+    if (FBuffer.size() >= FlushSize)
+        Flush();
+}
+
+void TPgCopyIn::PutData(QByteArrayView data) {
+    FBuffer.append(data);
+    if (FBuffer.size() >= FlushSize)
+        Flush();
+}
+
+void TPgCopyIn::Flush() {
+    if (FBuffer.isEmpty())
+        return;
+    Send(FBuffer);
+    FBuffer.clear();
+}
+
+void TPgCopyIn::Send(QByteArrayView data) {
+    if (!FActive)
+        throw TException(QStringLiteral("The copy has already ended."));
+    PGconn* conn = FConnection.Handle();
+    if (PQputCopyData(conn, data.data(), static_cast<int>(data.size())) != 1) {
+        FActive = false;
+        QString message = PgResultMessage(nullptr, conn);
+        CollectResults(conn); // the server's reason, when it gave one, is the better message
+        throw TException(message);
+    }
+}
+
+qint64 TPgCopyIn::End() {
+    Flush();
+    return Finish(nullptr);
+}
+
+void TPgCopyIn::Abort(const QString& reason) {
+    FBuffer.clear();
+    if (!FActive)
+        return;
+    QByteArray text = reason.toUtf8();
+    try {
+        Finish(text.constData());
+    } catch (const TException&) {
+        // The server confirms an abort with an error; that is the expected end.
+    }
+}
+
+qint64 TPgCopyIn::Finish(const char* failReason) {
+    if (!FActive)
+        throw TException(QStringLiteral("The copy has already ended."));
+    FActive = false;
+    PGconn* conn = FConnection.Handle();
+    if (PQputCopyEnd(conn, failReason) != 1) {
+        QString message = PgResultMessage(nullptr, conn);
+        CollectResults(conn);
+        throw TException(message);
+    }
+    return CollectResults(conn);
+}
+
+TPgCopyOut::TPgCopyOut(TPgConnection& connection, const QString& copySql)
+    : FConnection(connection) {
+    StartCopy(connection, copySql, PGRES_COPY_OUT, "COPY TO STDOUT");
+    FActive = true;
+}
+
+TPgCopyOut::~TPgCopyOut() {
+    if (!FActive)
+        return;
+    FConnection.Cancel();
+    try {
+        QByteArray rest;
+        while (GetLine(rest)) {
+        }
+    } catch (const TException&) {
+        // The cancel ends the copy with an error; the connection is idle again.
+    }
+}
+
+bool TPgCopyOut::GetLine(QByteArray& line) {
+    line.clear();
+    if (!FActive)
+        return false;
+    PGconn* conn = FConnection.Handle();
+    char* buffer = nullptr;
+    int length = PQgetCopyData(conn, &buffer, 0);
+    if (length > 0) {
+        line.append(buffer, length);
+        PQfreemem(buffer);
+        ++FRows;
+        return true;
+    }
+    FActive = false;
+    if (length == -2) {
+        QString message = PgResultMessage(nullptr, conn);
+        CollectResults(conn);
+        throw TException(message);
+    }
+    CollectResults(conn); // -1: the copy is done; its final status may still be an error
+    return false;
+}

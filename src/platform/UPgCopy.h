@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/UPgParams.h"
+
+#include <QByteArray>
+#include <QString>
+
+class TPgConnection;
+
+// Feeds rows to "COPY ... FROM STDIN" (text format). The copy owns the
+// connection until End or Abort: no other statement may run on it meanwhile.
+// A copy that is neither ended nor aborted is aborted when it dies, so the
+// connection stays usable.
+class TPgCopyIn {
+public:
+    // copySql is the whole statement, names quoted by the caller, e.g.
+    // COPY "s"."t" ("a","b") FROM STDIN.
+    TPgCopyIn(TPgConnection& connection, const QString& copySql);
+    ~TPgCopyIn();
+    TPgCopyIn(const TPgCopyIn&) = delete;
+    TPgCopyIn& operator=(const TPgCopyIn&) = delete;
+
+    // One row: each value escaped for the text format, std::nullopt written as NULL.
+    void PutRow(const TPgParams& values);
+    // Data already in the copy format (whole lines, each ending in a line feed).
+    void PutData(QByteArrayView data);
+    // Finishes the copy; answers the rows the server took. Raises the server's
+    // message when it refused the data (then nothing of this copy is stored).
+    qint64 End();
+    // Gives up; the server discards every row of this copy.
+    void Abort(const QString& reason);
+    bool IsActive() const { return FActive; }
+
+private:
+    void Flush();
+    void Send(QByteArrayView data);
+    qint64 Finish(const char* failReason);
+
+    TPgConnection& FConnection;
+    QByteArray FBuffer;
+    bool FActive = false;
+};
+
+// Reads the rows of "COPY ... TO STDOUT" one line at a time. Leaving it before
+// the end cancels the rest of the copy, so the connection stays usable.
+class TPgCopyOut {
+public:
+    TPgCopyOut(TPgConnection& connection, const QString& copySql);
+    ~TPgCopyOut();
+    TPgCopyOut(const TPgCopyOut&) = delete;
+    TPgCopyOut& operator=(const TPgCopyOut&) = delete;
+
+    // The next line (with its line feed); false at the end. Raises on failure.
+    bool GetLine(QByteArray& line);
+    bool IsActive() const { return FActive; }
+    qint64 RowsCopied() const { return FRows; }
+
+private:
+    TPgConnection& FConnection;
+    bool FActive = false;
+    qint64 FRows = 0;
+};

@@ -1,0 +1,92 @@
+#include "app/UException.h"
+#include "platform/UPgCopy.h"
+#include "support/UPgTestConnection.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString ScalarOf(TPgConnection& connection, const QString& sql) {
+    return connection.Exec(sql).Value(0, 0);
+}
+
+} // namespace
+
+TEST(PgCopy, RowsGoInAndComeOutExactly) {
+    TTestDatabase db;
+    auto connection = OpenTestConnection(db);
+    connection->Exec("CREATE TABLE t(id int, v text)");
+    const std::optional<QString> values[] = {
+        QString("plain"),
+        QString(""),
+        std::nullopt,
+        QString("tab\there"),
+        QString("lines\r\nand \\N and \\"),
+        QString("ünï ✓"),
+    };
+    {
+        TPgCopyIn copy(*connection, "COPY t (id, v) FROM STDIN");
+        TPgParams row;
+        for (int i = 0; i < static_cast<int>(std::size(values)); ++i) {
+            row.Clear();
+            row.Add(QString::number(i)).Add(values[i]);
+            copy.PutRow(row);
+        }
+        copy.PutData("100\tmany\n");
+        EXPECT_EQ(copy.End(), static_cast<qint64>(std::size(values)) + 1);
+    }
+    TPgResult stored = connection->Exec("SELECT v FROM t WHERE id < 100 ORDER BY id");
+    for (int i = 0; i < static_cast<int>(std::size(values)); ++i) {
+        EXPECT_EQ(stored.IsNull(i, 0), !values[i].has_value()) << i;
+        EXPECT_EQ(stored.Value(i, 0), values[i].value_or(QString())) << i;
+    }
+
+    TPgCopyOut out(*connection, "COPY (SELECT id, v FROM t ORDER BY id) TO STDOUT");
+    QByteArray line, all;
+    while (out.GetLine(line))
+        all += line;
+    EXPECT_EQ(out.RowsCopied(), 7);
+    EXPECT_TRUE(all.startsWith("0\tplain\n1\t\n2\t\\N\n3\ttab\\there\n"));
+    EXPECT_TRUE(all.endsWith("100\tmany\n"));
+}
+
+TEST(PgCopy, FailuresAndAbortsLeaveTheConnectionUsable) {
+    TTestDatabase db;
+    auto connection = OpenTestConnection(db);
+    connection->Exec("CREATE TABLE t(id int PRIMARY KEY)");
+
+    TPgCopyIn bad(*connection, "COPY t FROM STDIN");
+    bad.PutData("1\nnot a number\n");
+    try {
+        bad.End();
+        ADD_FAILURE() << "bad data accepted";
+    } catch (const TException& e) {
+        EXPECT_EQ(e.SqlState(), "22P02");
+        EXPECT_TRUE(e.Message().contains("invalid input syntax for type integer")) << e.what();
+    }
+    EXPECT_EQ(ScalarOf(*connection, "SELECT count(*) FROM t"), "0");
+
+    {
+        TPgCopyIn aborted(*connection, "COPY t FROM STDIN");
+        aborted.PutData("1\n");
+        aborted.Abort("stopped by the user");
+        EXPECT_FALSE(aborted.IsActive());
+    }
+    {
+        TPgCopyIn forgotten(*connection, "COPY t FROM STDIN");
+        forgotten.PutData("2\n");
+    }
+    {
+        TPgCopyOut partly(*connection, "COPY (SELECT generate_series(1, 1000000)) TO STDOUT");
+        QByteArray line;
+        EXPECT_TRUE(partly.GetLine(line));
+        EXPECT_EQ(line, "1\n");
+    }
+    EXPECT_EQ(ScalarOf(*connection, "SELECT count(*) FROM t"), "0");
+    EXPECT_FALSE(connection->InTransaction());
+
+    EXPECT_THROW(TPgCopyIn(*connection, "COPY missing FROM STDIN"), TException);
+    EXPECT_THROW(TPgCopyIn(*connection, "COPY t TO STDOUT"), TException);
+    EXPECT_THROW(TPgCopyOut(*connection, "SELECT 1"), TException);
+    EXPECT_EQ(ScalarOf(*connection, "SELECT 1"), "1");
+}
