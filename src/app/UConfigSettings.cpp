@@ -9,6 +9,7 @@ struct TConfigValues {
     bool Loaded = false;
     QString DefaultFieldType;
     int ReadBuffer = TConfigSettings::DefaultReadBuffer;
+    QString PassPhrase = TConfigSettings::DefaultPassPhrase;
 };
 
 TConfigValues& Values() {
@@ -30,6 +31,9 @@ void TConfigSettings::LoadFrom(const QString& fileName) {
     values.ReadBuffer = ini.ReadInteger("DBRead", "ReadBuffer", DefaultReadBuffer);
     if (values.ReadBuffer == DefaultReadBuffer)
         values.ReadBuffer = ini.ReadInteger("Unload", "ReadBuffer", DefaultReadBuffer);
+    const QString passPhrase = ini.ReadString("Security", "PassPhrase", QString());
+    if (!passPhrase.isEmpty())
+        values.PassPhrase = passPhrase;
     values.Loaded = true;
     Values() = values;
 }
@@ -42,6 +46,11 @@ QString TConfigSettings::DefaultFieldType() {
 int TConfigSettings::ReadBuffer() {
     Load();
     return Values().ReadBuffer;
+}
+
+QString TConfigSettings::PassPhrase() {
+    Load();
+    return Values().PassPhrase;
 }
 
 int TConfigSettings::FetchRows() {

@@ -7,6 +7,7 @@
 class TConfigSettings {
 public:
     static constexpr int DefaultReadBuffer = 50;
+    static constexpr const char* DefaultPassPhrase = "50721";
 
     // Reads config.ini unless already read; raises when the application data
     // folder cannot be created. Called at start; the getters call it too.
@@ -19,6 +20,9 @@ public:
     static QString DefaultFieldType();
     // "DBRead"/"ReadBuffer", or "Unload"/"ReadBuffer" when the first gives 50.
     static int ReadBuffer();
+    // "Security"/"PassPhrase": the phrase behind the key that scrambles stored
+    // passwords; DefaultPassPhrase when absent or empty.
+    static QString PassPhrase();
     // Rows per fetch for a reader: ReadBuffer, or 50 when outside 1..65535.
     static int FetchRows();
 };

@@ -83,6 +83,8 @@ struct TIniFile::TCache {
     TTextEncoding Encoding = TTextEncoding::Utf8;
     TIniDocument Doc;
     bool Loaded = false;
+    int UpdateDepth = 0;
+    bool Dirty = false; // changes held back by an update
 };
 
 TIniFile::TIniFile(QString fileName) : FFileName(std::move(fileName)), FCache(new TCache) {}
@@ -90,6 +92,8 @@ TIniFile::TIniFile(QString fileName) : FFileName(std::move(fileName)), FCache(ne
 TIniFile::~TIniFile() = default;
 
 const TIniDocument& TIniFile::Document() const {
+    if (FCache->Loaded && FCache->UpdateDepth > 0)
+        return FCache->Doc;
     const TFileStamp stamp = StampOf(FFileName);
     if (FCache->Loaded && stamp == FCache->Stamp)
         return FCache->Doc;
@@ -105,19 +109,41 @@ const TIniDocument& TIniFile::Document() const {
         fresh.Encoding = DetectEncoding(bytes);
         fresh.Doc = TIniDocument::Parse(Decode(bytes, fresh.Encoding));
     }
+    fresh.UpdateDepth = FCache->UpdateDepth;
     *FCache = std::move(fresh);
     return FCache->Doc;
 }
 
 void TIniFile::Save(const TIniDocument& doc) {
+    FCache->Doc = doc;
+    if (FCache->UpdateDepth > 0)
+        FCache->Dirty = true;
+    else
+        WriteFile();
+}
+
+void TIniFile::WriteFile() {
     QSaveFile file(FFileName);
     file.setDirectWriteFallback(true);
-    const QByteArray bytes = Encode(doc.ToText(), FCache->Encoding);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    const QByteArray bytes = Encode(FCache->Doc.ToText(), FCache->Encoding);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        FCache->Loaded = false; // what is on disk counts again
         throw TException(
             QStringLiteral("Cannot write \"%1\": %2").arg(FFileName, file.errorString()));
-    FCache->Doc = doc;
+    }
     FCache->Stamp = StampOf(FFileName);
+}
+
+void TIniFile::BeginUpdate() {
+    Document(); // the state that the update starts from
+    ++FCache->UpdateDepth;
+}
+
+void TIniFile::EndUpdate() {
+    if (FCache->UpdateDepth == 0 || --FCache->UpdateDepth > 0 || !FCache->Dirty)
+        return;
+    FCache->Dirty = false;
+    WriteFile();
 }
 
 QString TIniFile::ReadString(const QString& section, const QString& key,

@@ -47,6 +47,13 @@ public:
     void EraseSection(const QString& section);
     void DeleteKey(const QString& section, const QString& key);
 
+    // Between BeginUpdate and the matching EndUpdate writes stay in memory (reads
+    // see them) and EndUpdate writes the file once; every write to disk costs a
+    // flush, so many keys in a row go faster this way. Changes still pending when
+    // the object dies are dropped.
+    void BeginUpdate();
+    void EndUpdate();
+
     // Integer text as ReadInteger accepts it; nullopt when it is not one.
     static std::optional<int> ParseInteger(const QString& text);
 
@@ -54,6 +61,7 @@ private:
     struct TCache;
     const TIniDocument& Document() const;
     void Save(const TIniDocument& doc);
+    void WriteFile();
 
     QString FFileName;
     std::unique_ptr<TCache> FCache;

@@ -98,7 +98,14 @@ TRegistryKey::TRegistryKey(const QString& keyPath)
 
 TRegistryKey::~TRegistryKey() = default;
 
+void TRegistryKey::EndUpdate() {
+    if (FUpdateDepth > 0 && --FUpdateDepth == 0)
+        Sync();
+}
+
 void TRegistryKey::Sync() {
+    if (FUpdateDepth > 0)
+        return;
     FSettings->sync();
     if (FSettings->status() != QSettings::NoError)
         throw TException(

@@ -33,6 +33,10 @@ public:
     // Replaces every value of the key with the given name/value pairs at once.
     void ReplaceValues(const QList<std::pair<QString, QString>>& values);
 
+    // Between these, writes wait in memory and EndUpdate writes them all at once.
+    void BeginUpdate() { ++FUpdateDepth; }
+    void EndUpdate();
+
     QStringList GetKeyNames() const;
     QStringList GetValueNames() const;
     void DeleteKey(const QString& subkey);
@@ -46,6 +50,7 @@ private:
     void Sync();
 
     std::unique_ptr<QSettings> FSettings;
+    int FUpdateDepth = 0;
 };
 
 // Reads a value of the key; a missing value is created empty and answers empty.

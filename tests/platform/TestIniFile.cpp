@@ -197,3 +197,22 @@ TEST_F(IniFileTest, RefusesEntriesThatWouldNotReadBack) {
     EXPECT_THROW(ini.WriteString("S]", "K", "v"), TException);
     EXPECT_EQ(Bytes(), QByteArray("[S]\r\nK=v\r\n"));
 }
+
+TEST_F(IniFileTest, UpdateHoldsWritesUntilItEnds) {
+    WriteBytes("[S]\r\nK=old\r\n");
+    TIniFile ini(Path());
+    ini.BeginUpdate();
+    ini.WriteString("S", "K", "new");
+    ini.WriteString("T", "L", "added");
+    EXPECT_EQ(ini.ReadString("s", "k", ""), "new");
+    EXPECT_EQ(Bytes(), QByteArray("[S]\r\nK=old\r\n"));
+    ini.EndUpdate();
+    EXPECT_EQ(Bytes(), QByteArray("[S]\r\nK=new\r\n[T]\r\nL=added\r\n"));
+
+    WriteBytes("not a folder", "plain");
+    TIniFile failing(Path("plain") + "/sub.ini");
+    failing.BeginUpdate();
+    failing.WriteString("S", "K", "v");
+    EXPECT_THROW(failing.EndUpdate(), TException);
+    EXPECT_EQ(failing.ReadString("S", "K", "none"), "none");
+}
