@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
         // A command-line run needs no display.
         QCoreApplication app(argc, argv);
         const QStringList parameters = QCoreApplication::arguments().mid(1);
-        if (parameters.contains(QStringLiteral("--help")) || parameters.contains(QStringLiteral("-h"))) {
+        if (parameters.contains(QStringLiteral("--help")) ||
+            parameters.contains(QStringLiteral("-h"))) {
             std::fputs(CmdLineUsage().toUtf8().constData(), stdout);
             return 0;
         }

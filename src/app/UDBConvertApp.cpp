@@ -7,22 +7,22 @@
 #include "db/UDBConvertObjectFactory.h"
 #include "db/UDBObjectFactory.h"
 #include "db/URttiUtil.h"
+#include "platform/UPgConnection.h"
 
 namespace {
 
 // The server's full version text when the factory's database is connected, else empty.
-// Connections belong to the logon, which joins the database object factory with its
-// class; until then no database is ever connected.
-QString ConnectedServerVersion(const TDBObjectFactory*) {
-    return {};
+QString ConnectedServerVersion(const TDBObjectFactory* factory) {
+    const TPgConnection* connection = factory ? factory->GetConnection() : nullptr;
+    return connection && connection->IsConnected() ? connection->ServerVersionFull() : QString();
 }
 
 QString DBInfo(const TDBObjectFactory* factory) {
     const QString version = ConnectedServerVersion(factory);
     if (version.isEmpty())
         return {};
-    return QStringLiteral("DB Type: ") + factory->GetDBTypeText() + QStringLiteral("\r\nVersion: ") +
-           version;
+    return QStringLiteral("DB Type: ") + factory->GetDBTypeText() +
+           QStringLiteral("\r\nVersion: ") + version;
 }
 
 } // namespace

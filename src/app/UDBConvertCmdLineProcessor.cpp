@@ -18,8 +18,8 @@ const QString TargetSection = QStringLiteral("TargetDB");
 QString ReadTextFile(const QString& fileName) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
-        throw TException(QStringLiteral("Cannot open file \"%1\". %2")
-                             .arg(fileName, file.errorString()));
+        throw TException(
+            QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
     }
     const QByteArray data = file.readAll();
     const auto encoding = QStringConverter::encodingForData(data);
@@ -70,8 +70,9 @@ bool TDBConvertCmdLineProcessor::DoExecute() {
 
 bool TDBConvertCmdLineProcessor::HasLogonParams() const {
     for (const QString& entry : Parameters()) {
-        const qsizetype equals = entry.indexOf(QLatin1Char('='));
-        const QString name = (equals < 0 ? entry : entry.left(equals)).toLower();
+        // An entry without "=" has no name.
+        const QString name =
+            entry.left(std::max<qsizetype>(entry.indexOf(QLatin1Char('=')), 0)).toLower();
         if (name.contains(QStringLiteral("database")) || name.contains(QStringLiteral("server")))
             return true;
     }
@@ -129,8 +130,9 @@ bool TDBConvertCmdLineProcessor::LogonFromCmdLine(TDBObjectFactory& factory) {
 
 bool TDBConvertCmdLineProcessor::LogonFromIni(TDBObjectFactory& factory, const QString& section) {
     // The factory's logon logs on from the session file's section here once it exists.
-    throw TException(QStringLiteral("Can not logon %1 DB from \"%2\": logging on is not available yet.")
-                         .arg(factory.GetDBTypeText(), section));
+    throw TException(
+        QStringLiteral("Can not logon %1 DB from \"%2\": logging on is not available yet.")
+            .arg(factory.GetDBTypeText(), section));
 }
 
 void TDBConvertCmdLineProcessor::RunWorkspace() {

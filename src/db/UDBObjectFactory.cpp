@@ -1,6 +1,7 @@
 #include "db/UDBObjectFactory.h"
 
 #include "db/UDBHelper.h"
+#include "platform/UPgConnection.h"
 
 TDBObjectFactory::TDBObjectFactory(QString dbTypeText) : FDBTypeText(std::move(dbTypeText)) {}
 
@@ -28,4 +29,9 @@ TPgConnection* TDBObjectFactory::GetConnection() const {
 
 std::unique_ptr<TDBHelper> TDBObjectFactory::NewDBHelper(const QString& text) {
     return NewDBClass<TDBHelper>(text, QStringLiteral("DBHelper"));
+}
+
+std::unique_ptr<TPgConnection> TDBObjectFactory::NewConnection(const QString& dbTypeText) {
+    // Every database of this system is reached through the PostgreSQL client library.
+    return std::make_unique<TPgConnection>();
 }

@@ -28,8 +28,11 @@ public:
     // The logon's connection; null while there is no logon.
     TPgConnection* GetConnection() const;
 
+    // A new, closed connection for the type text.
+    static std::unique_ptr<TPgConnection> NewConnection(const QString& dbTypeText);
     // The class of the given suffix for a type text or provider name, e.g. "DBHelper".
-    template <class T> static std::unique_ptr<T> NewDBClass(const QString& text, const QString& suffix) {
+    template <class T>
+    static std::unique_ptr<T> NewDBClass(const QString& text, const QString& suffix) {
         return TRttiUtil::CreateObjectAs<T>(GetQualifiedClassName(text, suffix));
     }
     static std::unique_ptr<TDBHelper> NewDBHelper(const QString& text);

@@ -58,6 +58,7 @@ private:
             object.release();
             return std::unique_ptr<T>(typed);
         }
-        throw TException(CastErrorMessage(generalType, ClassNameOf(typeid(T)), object->ClassName()));
+        throw TException(
+            CastErrorMessage(generalType, ClassNameOf(typeid(T)), object->ClassName()));
     }
 };

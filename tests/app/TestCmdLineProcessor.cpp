@@ -96,7 +96,8 @@ TEST(CmdLineParams, LookupRules) {
         {"workspace", ""},      {"logfile", ""},        {"dest_sql", ""},
     };
     for (const TCase& c : cases)
-        EXPECT_EQ(processor.GetParamValue(QString::fromLatin1(c.Name)), QString::fromLatin1(c.Value))
+        EXPECT_EQ(processor.GetParamValue(QString::fromLatin1(c.Name)),
+                  QString::fromLatin1(c.Value))
             << c.Name;
     EXPECT_EQ(processor.GetTrimmedParamValue(QStringLiteral("session")), QStringLiteral("a.uld"));
 }
@@ -109,8 +110,7 @@ TEST_F(CmdLine, MissingAndInvalidFilesAreReportedAndFailTheRun) {
         QStringList Messages;
     };
     const TCase cases[] = {
-        {{"workspace=" + missing},
-         {Error("workspace file: " + missing + " not exists.")}},
+        {{"workspace=" + missing}, {Error("workspace file: " + missing + " not exists.")}},
         {{"session=" + missing}, {Error("session file: " + missing + " not exists.")}},
         {{"session= " + upper + " "}, {Info(upper), Error("invalid session file: " + upper)}},
         // The workspace wins over the session, and the session over an SQL file.
@@ -134,8 +134,8 @@ TEST_F(CmdLine, MissingAndInvalidFilesAreReportedAndFailTheRun) {
 TEST_F(CmdLine, WorkspaceGoesOnAfterABadLine) {
     const QString invalid = Write(QStringLiteral("notes.txt"), "x");
     const QString missing = Path(QStringLiteral("gone.ula"));
-    const QString workspace = Write(QStringLiteral("all.txt"),
-                                    (missing + "\r\n\r\n" + invalid + "\r\n").toUtf8());
+    const QString workspace =
+        Write(QStringLiteral("all.txt"), (missing + "\r\n\r\n" + invalid + "\r\n").toUtf8());
     EXPECT_EQ(Run({"workspace=" + workspace}),
               (QStringList{Info(workspace), Error("session file: " + missing + " not exists."),
                            Error("session file:  not exists."), Info(invalid),
@@ -153,7 +153,8 @@ TEST_F(CmdLine, LogonNeedsParametersOrSessionSections) {
     TDBObjectFactory source(QStringLiteral("Postgres")), target(QStringLiteral("Postgres"));
     const QString missing = Path(QStringLiteral("missing.uld"));
     const QString noLogons = Write(QStringLiteral("plain.uld"), "[Load]\r\nLoadType=0\r\n");
-    const QStringList sourceFailure{Error("Can not logon Source DB, no cmd params, no ini values.")};
+    const QStringList sourceFailure{
+        Error("Can not logon Source DB, no cmd params, no ini values.")};
     // The missing session file itself is not reported: the run stops at the logon.
     for (const QString& session : {missing, noLogons}) {
         EXPECT_EQ(Run({"session=" + session}, &source, &target), sourceFailure);
@@ -161,6 +162,17 @@ TEST_F(CmdLine, LogonNeedsParametersOrSessionSections) {
         EXPECT_EQ(FExitStatus, 1);
         QFile::remove(Path(QStringLiteral("run.log")));
     }
+    // A bare entry has no name, so it is no logon parameter; a named one is, and the
+    // logon is then tried from the parameters.
+    EXPECT_EQ(Run({"server", "session=" + noLogons}, &source, &target), sourceFailure);
+    QFile::remove(Path(QStringLiteral("run.log")));
+    const QStringList fromParams =
+        Run({"Postgres_Server=db1", "session=" + noLogons}, &source, &target);
+    ASSERT_EQ(fromParams.size(), 1);
+    EXPECT_NE(fromParams, sourceFailure);
+    EXPECT_EQ(FExitStatus, 1);
+    QFile::remove(Path(QStringLiteral("run.log")));
+
     // Only a target factory: the same rule for the target.
     EXPECT_EQ(Run({"workspace=" + missing}, nullptr, &target),
               QStringList{Error("Can not logon Target DB, no cmd params, no ini values.")});

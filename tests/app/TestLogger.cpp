@@ -28,9 +28,9 @@ QString ReadAll(const QString& fileName) {
     return QString::fromUtf8(file.readAll());
 }
 
-const QRegularExpression LogLine(
-    QStringLiteral(R"(^\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d:\d{3}\] (.*)\r\n$)"),
-    QRegularExpression::DotMatchesEverythingOption);
+const QRegularExpression
+    LogLine(QStringLiteral(R"(^\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d:\d{3}\] (.*)\r\n$)"),
+            QRegularExpression::DotMatchesEverythingOption);
 
 } // namespace
 
@@ -42,9 +42,8 @@ TEST(Logger, TagsAndThresholds) {
         bool ReachesError;
     };
     const TCase cases[] = {
-        {0, "[debug]\t", false, false}, {1, "[info]\t", true, false},
-        {2, "[warn]\t", true, false},   {3, "[error]\t", true, true},
-        {4, "[fatal]\t", true, true},   {7, "[debug]\t", true, true},
+        {0, "[debug]\t", false, false}, {1, "[info]\t", true, false}, {2, "[warn]\t", true, false},
+        {3, "[error]\t", true, true},   {4, "[fatal]\t", true, true}, {7, "[debug]\t", true, true},
     };
     TLogger& logger = TLog::GetLogger(QStringLiteral("TagsAndThresholds"));
     for (const TCase& c : cases) {
@@ -68,7 +67,8 @@ TEST(Logger, NamesIgnoreCaseAndGlobalFeedsTheDebugLog) {
     EXPECT_NE(&TLog::GetLogger(), &TLog::GetLogger(QStringLiteral("cmdline")));
 
     TLog::GetLogger().Debug(QStringLiteral("debug log sees this"));
-    EXPECT_TRUE(TDebugHelper::GetLogText().contains(QStringLiteral("[debug]\tdebug log sees this\r\n")));
+    EXPECT_TRUE(
+        TDebugHelper::GetLogText().contains(QStringLiteral("[debug]\tdebug log sees this\r\n")));
     TDebugHelper::ClearLog();
     EXPECT_TRUE(TDebugHelper::GetLogText().isEmpty());
 }

@@ -32,7 +32,8 @@ TProgramRun RunProgram(const QStringList& arguments) {
 TEST(RowferryProgram, CommandLineRunLogsToFileAndStandardError) {
     QTemporaryDir dir;
     const QString logFile = dir.filePath(QStringLiteral("run.log"));
-    const QString message = QStringLiteral("Can not logon Source DB, no cmd params, no ini values.");
+    const QString message =
+        QStringLiteral("Can not logon Source DB, no cmd params, no ini values.");
     const TProgramRun run = RunProgram({"unknown=1", "logfile=" + logFile});
     EXPECT_EQ(run.ExitCode, 1) << run.Err.toStdString();
 
@@ -49,9 +50,8 @@ TEST(RowferryProgram, HelpAndVersion) {
     const TProgramRun help = RunProgram({"--help"});
     EXPECT_EQ(help.ExitCode, 0);
     for (const char* name : {"session=", "workspace=", "logfile=", "source_sql=", "dest_sql=",
-                             "sql=", "postgres_username=", "postgres_password=",
-                             "postgres_server=", "postgres_database=", "postgres_port=",
-                             "postgres_unicode="})
+                             "sql=", "postgres_username=", "postgres_password=", "postgres_server=",
+                             "postgres_database=", "postgres_port=", "postgres_unicode="})
         EXPECT_TRUE(help.Out.contains(QString::fromLatin1(name))) << name;
     EXPECT_EQ(RunProgram({"-h"}).Out, help.Out);
 

@@ -16,5 +16,6 @@ TEST(DBObjectFactory, FindsTheDialectHelperByTypeTextOrProviderName) {
         EXPECT_EQ(e.Message(),
                   QStringLiteral("Can not find class type: UFirebirdDBHelper.TFirebirdDBHelper"));
     }
-    EXPECT_EQ(TDBObjectFactory(QStringLiteral("Postgres")).GetDBTypeText(), QStringLiteral("Postgres"));
+    EXPECT_EQ(TDBObjectFactory(QStringLiteral("Postgres")).GetDBTypeText(),
+              QStringLiteral("Postgres"));
 }

@@ -27,10 +27,14 @@ QString MessageOf(const std::function<void()>& action) {
 
 TEST(ClassNaming, PrefixesProvidersAndCodes) {
     const std::pair<const char*, const char*> prefixes[] = {
-        {"PostgreSQL", "Postgres"},        {"Postgres", "Postgres"},
-        {"POSTGRES", "Postgres"},          {"postgresql 9", "Postgres"},
-        {"Microsoft SQL Server", "MsSql"}, {"MySQL", "Mysql"},
-        {"SQLite", "Sqlite"},              {"dbf", "DBF"},
+        {"PostgreSQL", "Postgres"},
+        {"Postgres", "Postgres"},
+        {"POSTGRES", "Postgres"},
+        {"postgresql 9", "Postgres"},
+        {"Microsoft SQL Server", "MsSql"},
+        {"MySQL", "Mysql"},
+        {"SQLite", "Sqlite"},
+        {"dbf", "DBF"},
         {"Firebird", "Firebird"},
     };
     for (const auto& [text, prefix] : prefixes)
@@ -45,8 +49,8 @@ TEST(ClassNaming, PrefixesProvidersAndCodes) {
         EXPECT_EQ(GetProviderName(QString::fromLatin1(prefix)), QString::fromLatin1(provider));
 
     const std::pair<const char*, const char*> codes[] = {
-        {"My", "Mysql"}, {"Ora", "Oracle"}, {"PG", "Postgres"}, {"Sql", "MsSql"},
-        {"Mdb", "Access"}, {"pg", "pg"}, {"DB2", "DB2"},
+        {"My", "Mysql"},   {"Ora", "Oracle"}, {"PG", "Postgres"}, {"Sql", "MsSql"},
+        {"Mdb", "Access"}, {"pg", "pg"},      {"DB2", "DB2"},
     };
     for (const auto& [code, type] : codes)
         EXPECT_EQ(GetTypeFromCode(QString::fromLatin1(code)), QString::fromLatin1(type));
@@ -61,15 +65,16 @@ TEST(ClassRegistry, CreatesRegisteredClassesByQualifiedName) {
     TRttiUtil::RegisterType<TSqliteTestHelper>();
     TRttiUtil::RegisterType<TTestOther>();
     TRttiUtil::RegisterComponent<TTestForm>();
-    const QString name = GetQualifiedClassName(QStringLiteral("SQLite 3"), QStringLiteral("TestHelper"));
+    const QString name =
+        GetQualifiedClassName(QStringLiteral("SQLite 3"), QStringLiteral("TestHelper"));
     EXPECT_EQ(name, QStringLiteral("USqliteTestHelper.TSqliteTestHelper"));
 
     EXPECT_EQ(TRttiUtil::CreateObject(name)->ClassName(), QStringLiteral("TSqliteTestHelper"));
     EXPECT_EQ(TRttiUtil::CreateObjectAs<TTestHelper>(name)->ClassName(),
               QStringLiteral("TSqliteTestHelper"));
-    EXPECT_EQ(TRttiUtil::CreateComponentAs<TTestForm>(QStringLiteral("UTestForm.TTestForm"))
-                  ->ClassName(),
-              QStringLiteral("TTestForm"));
+    EXPECT_EQ(
+        TRttiUtil::CreateComponentAs<TTestForm>(QStringLiteral("UTestForm.TTestForm"))->ClassName(),
+        QStringLiteral("TTestForm"));
 
     EXPECT_EQ(MessageOf([] {
                   TRttiUtil::CreateObjectAs<TTestHelper>(QStringLiteral("UTestOther.TTestOther"));
@@ -84,7 +89,8 @@ TEST(ClassRegistry, CreatesRegisteredClassesByQualifiedName) {
 TEST(ClassRegistry, UnknownClassIsLoggedOnceAndRaised) {
     TMemoryLogAppender errors(LOG_ERROR);
     TLog::GetLogger().AddAppender(&errors);
-    const QString name = GetQualifiedClassName(QStringLiteral("Firebird"), QStringLiteral("DBHelper"));
+    const QString name =
+        GetQualifiedClassName(QStringLiteral("Firebird"), QStringLiteral("DBHelper"));
     EXPECT_EQ(MessageOf([&] { TRttiUtil::CreateObject(name); }),
               QStringLiteral("Can not find class type: UFirebirdDBHelper.TFirebirdDBHelper"));
     const QStringList lines = errors.GetText().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);

@@ -54,5 +54,6 @@ TEST(WindowRun, OpensTheMainWindowAndLogsEscapedErrors) {
     EXPECT_EQ(shown, QStringList{QStringLiteral("failed in a handler")});
     QFile log(dataHome.filePath(QStringLiteral("Rowferry/exception.log")));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromUtf8(log.readAll()).endsWith(QStringLiteral("] [error]\tfailed in a handler\r\n")));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll())
+                    .endsWith(QStringLiteral("] [error]\tfailed in a handler\r\n")));
 }
