@@ -1,5 +1,6 @@
 #include "app/UCmdLineProcessor.h"
 #include "app/URowferry.h"
+#include "app/UStartup.h"
 #include "ui/main/UWindowRun.h"
 
 #include <QCoreApplication>
@@ -9,6 +10,7 @@ namespace {
 
 int RunApplication() {
     try {
+        InitModules();
         return TRowferry::GetInstance().Run();
     } catch (const TAbort&) {
     } catch (const std::exception& e) {

@@ -14,8 +14,10 @@ struct TProgramRun {
 };
 
 // Runs the program without any display, so that a window run could not start.
-TProgramRun RunProgram(const QStringList& arguments) {
+TProgramRun RunProgram(const QStringList& arguments, const QString& dataHome = {}) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!dataHome.isEmpty())
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         env.remove(QString::fromLatin1(name));
     QProcess process;
@@ -44,6 +46,16 @@ TEST(RowferryProgram, CommandLineRunLogsToFileAndStandardError) {
         << log.toStdString();
     EXPECT_TRUE(run.Err.contains(QStringLiteral("] [error]\t") + message + QLatin1Char('\n')))
         << run.Err.toStdString();
+}
+
+TEST(RowferryProgram, UnusableDataFolderEndsTheRunAtStart) {
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath(QStringLiteral("Rowferry")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const TProgramRun run = RunProgram({"session=x.uld"}, dir.path());
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Err, QStringLiteral("Cannot create \"%1\"\n").arg(blocker.fileName()));
 }
 
 TEST(RowferryProgram, HelpAndVersion) {
