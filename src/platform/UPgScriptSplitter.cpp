@@ -14,6 +14,13 @@ bool IsIdentPart(QChar c) {
 // Walks one script; Pos always stands on the next unread character.
 class TScanner {
 public:
+    struct TPlaceholder {
+        qsizetype Pos;
+        qsizetype Length;
+        QString Name;
+    };
+    std::vector<TPlaceholder> Placeholders;
+
     explicit TScanner(const QString& text) : S(text) {}
 
     std::vector<TPgStatementText> Split() {
@@ -70,12 +77,21 @@ private:
     }
 
     // Semicolons inside brackets (rule actions) do not end the statement.
+    // A colon before a name is a named placeholder; "::" is a cast.
     void ReadSymbol(QChar c) {
         if (c == u'(')
             ++ParenDepth;
         else if (c == u')' && ParenDepth > 0)
             --ParenDepth;
         ++Pos;
+        if (c == u':' && Peek(0) == u':') {
+            ++Pos;
+        } else if (c == u':' && Pos < S.size() && IsIdentStart(S[Pos])) {
+            qsizetype begin = Pos;
+            while (Pos < S.size() && IsIdentPart(S[Pos]) && S[Pos] != u'$')
+                ++Pos;
+            Placeholders.push_back({begin - 1, Pos - begin + 1, S.mid(begin, Pos - begin)});
+        }
     }
 
     int LineAt(qsizetype pos) {
@@ -221,4 +237,23 @@ bool TPgStatementText::IsQuery() const {
 
 std::vector<TPgStatementText> SplitPgScript(const QString& script) {
     return TScanner(script).Split();
+}
+
+TPgPositionalSql PgPositionalParams(const QString& sql) {
+    TScanner scanner(sql);
+    scanner.Split();
+    TPgPositionalSql out;
+    qsizetype copied = 0;
+    for (const auto& placeholder : scanner.Placeholders) {
+        qsizetype number = out.Names.indexOf(placeholder.Name) + 1;
+        if (number == 0) {
+            out.Names << placeholder.Name;
+            number = out.Names.size();
+        }
+        out.Sql += QStringView(sql).mid(copied, placeholder.Pos - copied);
+        out.Sql += u'$' + QString::number(number);
+        copied = placeholder.Pos + placeholder.Length;
+    }
+    out.Sql += QStringView(sql).mid(copied);
+    return out;
 }

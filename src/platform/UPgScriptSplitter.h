@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 // One statement of a script: its text without the closing semicolon, the line
@@ -20,3 +21,12 @@ struct TPgStatementText {
 // $tag$...$tag$, -- comments, nested /* */ comments, brackets (rule actions) and BEGIN ... END
 // bodies of CREATE FUNCTION and CREATE PROCEDURE. Blank and comment-only pieces are left out.
 std::vector<TPgStatementText> SplitPgScript(const QString& script);
+
+// A statement with named placeholders (:name) turned into positional ones ($1,
+// $2, ...), and the names in the order of their numbers; a name used twice gets
+// one number. Quoted texts, comments and :: casts are left alone.
+struct TPgPositionalSql {
+    QString Sql;
+    QStringList Names;
+};
+TPgPositionalSql PgPositionalParams(const QString& sql);

@@ -81,3 +81,29 @@ TEST(PgScriptSplitter, ReportsLineAndFirstWord) {
         EXPECT_EQ(statements[i].IsQuery(), std::get<2>(expected[i])) << i;
     }
 }
+
+TEST(PgScriptSplitter, NamedPlaceholdersBecomePositional) {
+    struct TCase {
+        QString Sql;
+        QString Expected;
+        QStringList Names;
+    };
+    const TCase cases[] = {
+        {"insert into t (a,b) values (:p_a_0,:p_b_0)",
+         "insert into t (a,b) values ($1,$2)",
+         {"p_a_0", "p_b_0"}},
+        {"update t set v=:v where k=:k and :v is not null",
+         "update t set v=$1 where k=$2 and $1 is not null",
+         {"v", "k"}},
+        {"select :a::int, ':b', \":c\", $$:d$$, e':f' -- :g\n/* :h */ from t",
+         "select $1::int, ':b', \":c\", $$:d$$, e':f' -- :g\n/* :h */ from t",
+         {"a"}},
+        {"select x[1:2], 'a'::text, :name_1", "select x[1:2], 'a'::text, $1", {"name_1"}},
+        {"select 1", "select 1", {}},
+    };
+    for (const auto& c : cases) {
+        auto converted = PgPositionalParams(c.Sql);
+        EXPECT_EQ(converted.Sql, c.Expected);
+        EXPECT_EQ(converted.Names, c.Names) << c.Sql.toStdString();
+    }
+}
