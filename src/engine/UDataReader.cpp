@@ -1,7 +1,5 @@
 #include "engine/UDataReader.h"
 
-#include "app/UClassName.h"
-
 int TDataReader::Index() const {
     return FIndex;
 }
@@ -15,7 +13,7 @@ bool TDataReader::HasHeaderRow() const {
 }
 
 QString TDataReader::Describe() const {
-    return QStringLiteral("DataReader class ") + ClassNameOf(*this) + QStringLiteral("\r\n") +
+    return QStringLiteral("DataReader class ") + ClassName() + QStringLiteral("\r\n") +
            QStringLiteral(" Desc: ") + Desc();
 }
 

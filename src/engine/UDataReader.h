@@ -1,14 +1,14 @@
 #pragma once
 
+#include "app/UObject.h"
+
 #include <QString>
 
 // The source side of a copy: walks records forward and hands out each column's value
 // as text. A NULL value is a null QString, empty text an empty non-null one.
 // Columns count from 0, records (Index) from 1.
-class TDataReader {
+class TDataReader : public TObject {
 public:
-    virtual ~TDataReader() = default;
-
     virtual int Index() const;
     // " Row " and the current record position, for error texts.
     virtual QString Position() const;

@@ -1,7 +1,5 @@
 #include "engine/UDataWriter.h"
 
-#include "app/UClassName.h"
-
 void TDataWriter::BeforeWork() {}
 
 void TDataWriter::AfterWork() {}
@@ -41,6 +39,6 @@ std::vector<TRejectedRow> TDataWriter::TakeRejectedRows() {
 }
 
 QString TDataWriter::Describe() const {
-    return QStringLiteral("DataWriter class ") + ClassNameOf(*this) + QStringLiteral("\r\n") +
+    return QStringLiteral("DataWriter class ") + ClassName() + QStringLiteral("\r\n") +
            QStringLiteral(" Desc: ") + Desc();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/UObject.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -18,10 +20,8 @@ struct TRejectedRow {
 // writes the record. A batch writer that sends several records per statement reports
 // each record the target refused through TakeRejectedRows, so that every refused record
 // counts as one error and becomes one line of the rejected-row file.
-class TDataWriter {
+class TDataWriter : public TObject {
 public:
-    virtual ~TDataWriter() = default;
-
     // The target field names in write order.
     virtual QStringList FieldNames() const = 0;
     virtual void BeforeWork();

@@ -1,8 +1,6 @@
 #include "engine/UFilterDataReader.h"
 
-#include "app/UClassName.h"
-
 QString TFilterDataReader::Describe() const {
-    return QStringLiteral("FilterDataReader class ") + ClassNameOf(*this) + QStringLiteral("\r\n") +
+    return QStringLiteral("FilterDataReader class ") + ClassName() + QStringLiteral("\r\n") +
            QLatin1Char(' ') + FInner->Describe();
 }

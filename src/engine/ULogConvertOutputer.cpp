@@ -3,13 +3,6 @@
 #include "engine/UConvertStatus.h"
 #include "engine/UTimeText.h"
 
-#include <cstdio>
-
-void TLogConvertOutputer::Output(const QString& text) {
-    std::fputs((text + QLatin1Char('\n')).toUtf8().constData(), stderr);
-    TConvertOutputer::Output(text);
-}
-
 void TLogConvertOutputer::HandleError(const TConvertStatus& status) {
     Output(status.LastError);
 }
