@@ -133,12 +133,13 @@ QString TNumberFormatParser::PlainNumber(const QString& text, TNumberFormat form
         return QString::number(value);
     }
     case TNumberFormat::nfDollar: {
+        // A later value of the column without the sign is read as a plain number.
         const QString trimmed = text.trimmed();
         const qsizetype prefix = DollarPrefixLength(trimmed);
-        if (prefix < 0)
-            throw TException(InvalidNumber(text));
-        result = (trimmed.startsWith(QLatin1Char('-')) ? QStringLiteral("-") : QString()) +
-                 trimmed.mid(prefix);
+        result = prefix < 0 ? trimmed
+                            : (trimmed.startsWith(QLatin1Char('-')) ? QStringLiteral("-")
+                                                                     : QString()) +
+                                  trimmed.mid(prefix);
         result.remove(QLatin1Char(','));
         break;
     }
