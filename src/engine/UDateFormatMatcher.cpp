@@ -2,16 +2,22 @@
 
 #include "db/UDBUtil.h"
 
-TDateFormatParser* TDateFormatMatcher::Parser() const { return FParser; }
+TDateFormatParser* TDateFormatMatcher::Parser() const {
+    return FParser;
+}
 
 QString TDateFormatMatcher::DetectColumnFormat(int column, const TSampleRows& samples) const {
     TDateFormatParser* parser = Parser();
     return parser ? parser->DetectColumnFormat(samples, column) : QString();
 }
 
-bool TDateFormatMatcher::IsEnabled() const { return false; }
+bool TDateFormatMatcher::IsEnabled() const {
+    return false;
+}
 
-bool TDateFormatMatcher::IsDateField(const QString&) const { return false; }
+bool TDateFormatMatcher::IsDateField(const QString&) const {
+    return false;
+}
 
 QString TDateFormatMatcher::MatchFormat(const QString& name, int column,
                                         const TSampleRows& samples) const {
@@ -32,7 +38,9 @@ TDateFormatParser* TTableDateFormatMatcher::Parser() const {
     return FParserOf ? FParserOf() : nullptr;
 }
 
-bool TTableDateFormatMatcher::IsEnabled() const { return true; }
+bool TTableDateFormatMatcher::IsEnabled() const {
+    return true;
+}
 
 bool TTableDateFormatMatcher::IsDateField(const QString& name) const {
     return FFieldKindOf && IsDateKind(FFieldKindOf(name));

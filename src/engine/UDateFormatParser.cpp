@@ -26,7 +26,9 @@ void TDateFormatParser::DoInit() {}
 void TDateFormatParser::DoPrepareSpecial() {}
 void TDateFormatParser::DoPrepare() {}
 
-QString TDateFormatParser::TranslateFormat(const QString& layout) const { return layout; }
+QString TDateFormatParser::TranslateFormat(const QString& layout) const {
+    return layout;
+}
 
 QString TDateFormatParser::DetectTemplate(const QString& value) {
     QString result = TranslateFormat(DetectFormat(value));
@@ -40,7 +42,9 @@ QString TDateFormatParser::DatabaseFormat(const QString& format) const {
     return result.replace(QLatin1Char('\''), QLatin1String("''"));
 }
 
-QString TDateFormatParser::DefaultFormat() const { return TranslateFormat(DefaultLayout); }
+QString TDateFormatParser::DefaultFormat() const {
+    return TranslateFormat(DefaultLayout);
+}
 
 QString TDateFormatParser::DetectFormat(const QString& value) {
     FMonthLayouts.clear();

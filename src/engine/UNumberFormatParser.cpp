@@ -8,8 +8,8 @@
 #include <array>
 
 namespace {
-const std::array<const char*, 8> FormatNames = {"nfUndefined", "nfNethedland", "nfBoolean",
-                                                "nfHex",       "nfDollar",     "nfNumberInt",
+const std::array<const char*, 8> FormatNames = {"nfUndefined",  "nfNethedland", "nfBoolean",
+                                                "nfHex",        "nfDollar",     "nfNumberInt",
                                                 "nfNumberLong", "nfNormal"};
 
 // The words of boolean columns; "t" and "f" are how PostgreSQL writes its booleans.
@@ -69,9 +69,13 @@ QString NumberFormatName(TNumberFormat format) {
 TNumberFormatParser::TNumberFormatParser(const QLocale& locale)
     : FDecimalSeparator(locale.decimalPoint()) {}
 
-bool TNumberFormatParser::IsNullText(const QString& text) { return IsNullWord(text); }
+bool TNumberFormatParser::IsNullText(const QString& text) {
+    return IsNullWord(text);
+}
 
-bool TNumberFormatParser::IsEmptyNumber(const QString& text) { return IsEmptyValue(text); }
+bool TNumberFormatParser::IsEmptyNumber(const QString& text) {
+    return IsEmptyValue(text);
+}
 
 TNumberFormat TNumberFormatParser::Classify(const QString& text) const {
     if (text.endsWith(QLatin1Char('-')))
@@ -136,10 +140,10 @@ QString TNumberFormatParser::PlainNumber(const QString& text, TNumberFormat form
         // A later value of the column without the sign is read as a plain number.
         const QString trimmed = text.trimmed();
         const qsizetype prefix = DollarPrefixLength(trimmed);
-        result = prefix < 0 ? trimmed
-                            : (trimmed.startsWith(QLatin1Char('-')) ? QStringLiteral("-")
-                                                                     : QString()) +
-                                  trimmed.mid(prefix);
+        result = prefix < 0
+                     ? trimmed
+                     : (trimmed.startsWith(QLatin1Char('-')) ? QStringLiteral("-") : QString()) +
+                           trimmed.mid(prefix);
         result.remove(QLatin1Char(','));
         break;
     }

@@ -9,7 +9,9 @@
 
 namespace {
 
-QString Q(const char* text) { return QString::fromUtf8(text); }
+QString Q(const char* text) {
+    return QString::fromUtf8(text);
+}
 
 const QLocale English(QLocale::English, QLocale::UnitedStates);
 const QLocale German(QLocale::German, QLocale::Germany);

@@ -7,8 +7,12 @@
 namespace {
 using enum TNumberFormat;
 
-QString Q(const char* text) { return QString::fromUtf8(text); }
-std::string Name(TNumberFormat format) { return NumberFormatName(format).toStdString(); }
+QString Q(const char* text) {
+    return QString::fromUtf8(text);
+}
+std::string Name(TNumberFormat format) {
+    return NumberFormatName(format).toStdString();
+}
 
 const QLocale English(QLocale::English, QLocale::UnitedStates);
 const QLocale German(QLocale::German, QLocale::Germany);
@@ -77,8 +81,8 @@ TEST(TestNumberFormatParser, ColumnFormatAppliesToLaterValues) {
         const char* Text;
         const char* Sql;
     } cases[] = {
-        {nfBoolean, "1", "1"},      {nfBoolean, "0", "0"}, {nfDollar, "7.25", "7.25"},
-        {nfHex, "10", "16"},        {nfNormal, "5", "5"},
+        {nfBoolean, "1", "1"}, {nfBoolean, "0", "0"}, {nfDollar, "7.25", "7.25"},
+        {nfHex, "10", "16"},   {nfNormal, "5", "5"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(parser.Convert(Q(c.Text), c.Format, Q("SQL")).toStdString(), c.Sql) << c.Text;

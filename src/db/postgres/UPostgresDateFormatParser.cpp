@@ -120,7 +120,10 @@ QString TPostgresDateFormatParser::TranslateFormat(const QString& layout) const 
     t += layout.mid(last);
     t.replace(QLatin1String("TZ"), QLatin1String("tz"));
     t.replace(QLatin1String("Time"), QLatin1String("time"));
-    if (!layout.toUpper().contains(QLatin1String("DETECT")))
+    // Choices and special names are no templates; their letters stay as they are.
+    const QString upper = layout.toUpper();
+    if (!upper.contains(QLatin1String("DETECT")) && !upper.contains(QLatin1String("EXCEL")) &&
+        !upper.contains(QLatin1String("ISODATE")))
         t = QuoteLetterT(t);
     return t.toUpper();
 }
