@@ -1,11 +1,21 @@
 #include "db/UDBConvertObjectFactory.h"
 
+#include "app/UConfigSettings.h"
 #include "app/UException.h"
 #include "db/URttiUtil.h"
+#include "engine/UUniDBReader.h"
 
 QString TDBConvertObjectFactory::GetTypePrefix() const {
     if (!FConnection)
         throw TException(QStringLiteral("The convert object factory has no connection."));
     // Every connection of this system is a PostgreSQL one.
     return GetClassPrefix(QStringLiteral("PostgreSQL"));
+}
+
+std::unique_ptr<TDBReader> TDBConvertObjectFactory::NewReader() const {
+    GetTypePrefix(); // fails without a connection
+    auto reader = std::make_unique<TUniDBReader>();
+    reader->SetConnection(FConnection);
+    reader->SetFetchRows(TConfigSettings::FetchRows());
+    return reader;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 
+class TDBReader;
 class TPgConnection;
 
 // Makes the readers, writers and date parsers of one database, on the connection the
@@ -14,6 +16,8 @@ public:
     TPgConnection* GetConnection() const { return FConnection; }
     // The class-name prefix of the connection's provider; raises without a connection.
     QString GetTypePrefix() const;
+    // A reader on the connection that fetches the configured ReadBuffer rows at a time.
+    std::unique_ptr<TDBReader> NewReader() const;
 
 private:
     TPgConnection* FConnection = nullptr;

@@ -1,0 +1,169 @@
+#include "engine/UUniDBReader.h"
+
+#include "app/UException.h"
+#include "app/ULogger.h"
+#include "db/UDBHelper.h"
+#include "db/UDBObjectFactory.h"
+#include "platform/UPgConnection.h"
+#include "platform/UPgQuery.h"
+#include "platform/UPgScript.h"
+
+#include <limits>
+
+namespace {
+
+void Debug(const QString& text) {
+    TLog::GetLogger().Debug(text);
+}
+
+} // namespace
+
+TUniDBReader::TUniDBReader() : FQuery(std::make_unique<TPgQuery>()) {
+    FQuery->SetFetchRows(FFetchRows);
+    FScript.SetRowsQuery(FQuery.get());
+    FScript.SetOnError([this](const TPgScriptError& error) { ReportScriptError(error); });
+}
+
+TUniDBReader::~TUniDBReader() {
+    try {
+        FQuery->Close();
+    } catch (...) {
+        // The connection is going away; nothing was written.
+    }
+}
+
+void TUniDBReader::SetConnection(TPgConnection* connection) {
+    FQuery->Close();
+    FConnection = connection;
+    FQuery->SetConnection(connection);
+    FScript.SetConnection(connection);
+    FHelper = TDBObjectFactory::NewDBHelper(QStringLiteral("PostgreSQL"));
+}
+
+void TUniDBReader::SetFetchRows(int count) {
+    FFetchRows = count < 1 || count > 65535 ? DefaultFetchRows : count;
+    FQuery->SetFetchRows(FFetchRows);
+}
+
+int TUniDBReader::GetFetchRows() const {
+    return FFetchRows;
+}
+
+void TUniDBReader::Open() {
+    Debug(QStringLiteral("TUniDBReader.Open"));
+    Debug(Sql());
+    FQuery->Close();
+    FScript.Execute(Sql());
+    FillFieldNames();
+    CalcRecordCount();
+    SetIndex(1);
+}
+
+void TUniDBReader::ReportScriptError(const TPgScriptError& error) const {
+    const QString failure = error.Statement + QStringLiteral("\r\n") + error.Message;
+    Debug(QStringLiteral("Script Error: ") + failure);
+    TLog::GetLogger(QStringLiteral("cmdline")).Error(QStringLiteral("Run sql error: ") + failure);
+}
+
+void TUniDBReader::FillFieldNames() {
+    if (!FieldNames().isEmpty())
+        return;
+    QStringList& names = MutableFieldNames();
+    for (const TPgField& field : FQuery->Fields())
+        names.append(field.Name);
+}
+
+void TUniDBReader::OpenFirst(int count) {
+    if (SourceKind() == QLatin1String("Query")) {
+        Open();
+        return;
+    }
+    // The limited text is used for this open only: Sql stays the full statement, so
+    // a later Open reads every row.
+    const QString limited = FHelper ? FHelper->LimitSql(Sql(), count) : Sql();
+    Debug(QStringLiteral("TUniDBReader.OpenFirst"));
+    Debug(limited);
+    FQuery->Close();
+    try {
+        try {
+            FQuery->Open(limited);
+        } catch (const TException& error) {
+            if (error.Message().trimmed() != QLatin1String("Invalid expression"))
+                throw;
+            FQuery->Open(limited);
+        }
+    } catch (const TException& error) {
+        // Sampling goes on with what could be learnt.
+        Debug(QStringLiteral("TUniDBReader.OpenFirst error: ") + error.Message());
+    }
+    FillFieldNames();
+    CalcRecordCount();
+}
+
+void TUniDBReader::CalcRecordCount() {
+    if (!FQuery->IsActive()) {
+        SetRecordCount(0);
+        return;
+    }
+    try {
+        const qint64 count = FQuery->RecordCount();
+        SetRecordCount(count > std::numeric_limits<int>::max() ? -1 : int(count));
+    } catch (const TException& error) {
+        Debug(QStringLiteral("count query error: ") + QStringLiteral("select count(1) from (") +
+              Sql() + QStringLiteral(") a") + QStringLiteral("\r\n") + error.Message());
+        SetRecordCount(-1);
+    }
+}
+
+void TUniDBReader::Close() {
+    MutableFieldNames().clear();
+    SetRecordCount(0);
+    FQuery->Close();
+}
+
+void TUniDBReader::GotoIndex(int index) {
+    Debug(QStringLiteral("TUniDBReader.GotoIndex, param index: ") + QString::number(index) +
+          QStringLiteral(", self index: ") + QString::number(Index()) + QStringLiteral(", RecNo: ") +
+          QString::number(FQuery ? FQuery->RecNo() : 0));
+    if (index == 1 && Index() != 1) {
+        if (!FQuery)
+            throw TException(QStringLiteral("Query is nil"));
+        if (!FQuery->IsActive())
+            throw TException(QStringLiteral("Query is not active"));
+        if (FQuery->Eof())
+            throw TException(QStringLiteral("Query is end"));
+    }
+    while (Index() < index)
+        Next();
+}
+
+bool TUniDBReader::HasNext() {
+    return FQuery->IsActive() && !FQuery->Eof();
+}
+
+void TUniDBReader::Next() {
+    SetIndex(Index() + 1);
+    if (!FQuery->IsActive())
+        return;
+    FQuery->Next();
+}
+
+QString TUniDBReader::FieldName(int column) const {
+    if (FQuery->IsActive() && column >= 0 && column < FQuery->FieldCount())
+        return FQuery->Field(column).Name;
+    return FieldNames().value(column);
+}
+
+QString TUniDBReader::Value(int column) const {
+    if (column < 0 || column >= FQuery->FieldCount() || FQuery->Eof())
+        throw TException(QStringLiteral("TUniDBReader.Value: no value at column ") +
+                         QString::number(column) + Position());
+    if (FQuery->IsNull(column))
+        return QString();
+    const QByteArrayView raw = FQuery->RawValue(column);
+    return raw.isEmpty() ? QString(QLatin1String("")) : QString::fromUtf8(raw);
+}
+
+QString TUniDBReader::FilteredValue(int column) const {
+    return Value(column);
+}

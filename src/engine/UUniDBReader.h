@@ -1,0 +1,52 @@
+#pragma once
+
+#include "engine/UDBReader.h"
+#include "platform/UPgScript.h"
+
+#include <memory>
+
+class TDBHelper;
+class TPgConnection;
+class TPgQuery;
+
+// Reads a table or the result of a script from a PostgreSQL source. Rows stream
+// through a cursor, GetFetchRows at a time, so memory stays bounded whatever the
+// size of the result; the record count and the rows come from the cursor's one
+// REPEATABLE READ snapshot. Values are the server's own text form (bytea as \x
+// hex, timestamps with all their digits and zone); NULL is a null QString.
+class TUniDBReader : public TDBReader {
+public:
+    static constexpr int DefaultFetchRows = 50;
+
+    TUniDBReader();
+    ~TUniDBReader() override;
+
+    // Runs the script in Sql; the last statement that returns rows is read.
+    void Open() override;
+    void Close() override;
+    // A table source opens only its first count rows; a query source opens fully.
+    void OpenFirst(int count) override;
+    void GotoIndex(int index) override;
+    bool HasNext() override;
+    void Next() override;
+    QString FieldName(int column) const override;
+    QString Value(int column) const override;
+    QString FilteredValue(int column) const override;
+    // Rows per fetch; outside 1..65535 it falls back to 50.
+    void SetFetchRows(int count) override;
+    int GetFetchRows() const override;
+    virtual void CalcRecordCount();
+    virtual void SetConnection(TPgConnection* connection);
+
+    TPgConnection* Connection() const { return FConnection; }
+
+private:
+    void FillFieldNames();
+    void ReportScriptError(const TPgScriptError& error) const;
+
+    TPgConnection* FConnection = nullptr;
+    std::unique_ptr<TPgQuery> FQuery;
+    TPgScript FScript;
+    std::unique_ptr<TDBHelper> FHelper;
+    int FFetchRows = DefaultFetchRows;
+};
