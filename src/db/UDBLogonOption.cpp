@@ -2,6 +2,7 @@
 
 #include "app/UMyIniFile.h"
 #include "platform/UBoolText.h"
+#include "platform/UPgConnection.h"
 #include "platform/URegistryKey.h"
 
 #include <QFileInfo>
@@ -66,6 +67,23 @@ void TDBLogonOption::SaveToIni(const QString& fileName, const QString& section) 
 QString TDBLogonOption::GetDescription() const {
     return QStringLiteral("DBType: %1, UseSSH: %2, UseUnicode: %3")
         .arg(GetDBType(), BoolToText(UseSSH), UseUnicode);
+}
+
+void TDBLogonOption::LoadFromConnections(const TPgConnection& connection,
+                                         const TSshTunnelOptions& tunnel, bool tunnelConnected) {
+    UseSSH = tunnelConnected;
+    SSHOption.AssignFrom(tunnel);
+    LoadFromConnection(connection);
+}
+
+void TDBLogonOption::ApplyToConnections(TPgConnection& connection, TSshTunnelOptions& tunnel) {
+    SSHOption.AssignTo(tunnel);
+    ApplyToConnection(connection);
+}
+
+QString TDBLogonOption::GetLogonName(const TPgConnection& connection) const {
+    const TPgConnectParams& params = connection.Params();
+    return LogonName(params.User, params.Host, params.Port, params.Database);
 }
 
 QString TDBLogonOption::LogonName(const QString& user, const QString& server, int port,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/UObject.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -7,14 +9,12 @@
 // it is stored: as a named saved logon in the settings store, in an INI section,
 // or read from command-line parameters. Each store operation of a derived class
 // runs its base's first, so a stored entry holds the base values first.
-class TLogonOption {
+class TLogonOption : public TObject {
 public:
     QString Password;
     bool SavePassword = false;
     bool PasswordEncrypted = false;
     QString ErrorMessage; // of the last failed Validate
-
-    virtual ~TLogonOption() = default;
 
     virtual QString GetRegistryKey() const = 0;
     virtual bool Validate() = 0;

@@ -1,5 +1,5 @@
 #include "app/UMyIniFile.h"
-#include "support/UQStringPrinter.h"
+#include "support/UQtPrint.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

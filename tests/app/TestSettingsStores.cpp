@@ -3,7 +3,7 @@
 #include "app/UException.h"
 #include "platform/UAppPaths.h"
 #include "platform/URegistryKey.h"
-#include "support/UQStringPrinter.h"
+#include "support/UQtPrint.h"
 #include "support/UTempSettings.h"
 
 #include <QFile>

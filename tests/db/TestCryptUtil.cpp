@@ -2,7 +2,7 @@
 #include "app/UException.h"
 #include "db/UCryptUtil.h"
 #include "platform/UMd5.h"
-#include "support/UQStringPrinter.h"
+#include "support/UQtPrint.h"
 
 #include <QFile>
 #include <QTemporaryDir>

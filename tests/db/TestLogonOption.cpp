@@ -4,7 +4,7 @@
 #include "db/postgres/UPostgresDBLogonOption.h"
 #include "platform/URegistryKey.h"
 #include "platform/USshTunnel.h"
-#include "support/UQStringPrinter.h"
+#include "support/UQtPrint.h"
 #include "support/UTempSettings.h"
 
 #include <QProcess>

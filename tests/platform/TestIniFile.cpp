@@ -1,6 +1,6 @@
 #include "app/UException.h"
 #include "platform/UIniFile.h"
-#include "support/UQStringPrinter.h"
+#include "support/UQtPrint.h"
 
 #include <QFile>
 #include <QStringEncoder>

@@ -1,7 +1,7 @@
 #include "app/UException.h"
 #include "platform/URecentList.h"
 #include "platform/URegistryKey.h"
-#include "support/UQStringPrinter.h"
+#include "support/UQtPrint.h"
 #include "support/UTempSettings.h"
 
 #include <QFile>

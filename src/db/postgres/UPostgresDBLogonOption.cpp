@@ -1,12 +1,15 @@
 #include "db/postgres/UPostgresDBLogonOption.h"
 
 #include "app/UException.h"
+#include "app/ULogger.h"
 #include "app/UMyIniFile.h"
 #include "app/UParamList.h"
+#include "platform/UPgConnection.h"
 #include "platform/URegistryKey.h"
 #include "platform/UShellQuote.h"
 
 #include <QFileInfo>
+#include <QLocale>
 
 namespace {
 
@@ -103,6 +106,65 @@ QString TPostgresDBLogonOption::GetCmdLineText() const {
     for (const auto& [key, value] : params)
         text += QLatin1Char(' ') + QLatin1String(key) + QLatin1Char('=') + ShellQuote(*value);
     return text;
+}
+
+void TPostgresDBLogonOption::LoadFromConnection(const TPgConnection& connection) {
+    const TPgConnectParams& params = connection.Params();
+    Username = params.User;
+    Password = params.Password;
+    Server = params.Host;
+    Database = params.Database;
+    Port = QString::number(params.Port);
+    UseUnicode = params.Options.value("UseUnicode");
+}
+
+void TPostgresDBLogonOption::ApplyToConnection(TPgConnection& connection) {
+    TPgConnectParams params = connection.Params();
+    params.User = Username;
+    params.Password = Password;
+    params.Host = Server;
+    params.Database = Database;
+    params.Port = PortNumber();
+    params.Options.insert("UseUnicode", UseUnicode);
+    connection.SetParams(params);
+}
+
+namespace {
+
+// The first value of the statement's first row; empty text on any failure.
+QString FirstValue(TPgConnection& connection, const QString& sql, const TPgParams& params = {}) {
+    try {
+        const TPgResult result = connection.Exec(sql, params);
+        return result.RowCount() > 0 && result.FieldCount() > 0 ? result.Value(0, 0) : QString();
+    } catch (const std::exception&) {
+        return QString();
+    }
+}
+
+} // namespace
+
+void TPostgresDBLogonOption::AfterConnect(TPgConnection& connection) {
+    if (!connection.IsConnected())
+        return;
+    TLogger& log = TLog::GetLogger();
+    // The name goes in as a parameter, so no database name can change the statement.
+    const QString server =
+        FirstValue(connection, "SELECT pg_encoding_to_char(encoding) FROM pg_database WHERE datname = $1",
+                   {connection.Params().Database});
+    log.Debug("server encoding " + server + ".");
+    const QString client = FirstValue(connection, "SHOW CLIENT_ENCODING");
+    log.Debug("client encoding " + client + ".");
+    log.Debug("system language " + QLocale::languageToString(QLocale::system().language()) + ".");
+    log.Debug("use unicode " + UseUnicode + ".");
+    if (server != QLatin1String("UTF8") || client == server)
+        return;
+    const QString change = "set client_encoding from " + client + " to " + server;
+    try {
+        connection.Exec("set client_encoding to " + server);
+        log.Debug(change + ", ok.");
+    } catch (const std::exception&) {
+        log.Debug(change + ", failed.");
+    }
 }
 
 int TPostgresDBLogonOption::PortNumber() const {

@@ -23,7 +23,12 @@ public:
     // The six postgres_* parameters, each " key='value'" quoted for sh.
     QString GetCmdLineText() const override;
 
+    void LoadFromConnection(const TPgConnection& connection) override;
+    void ApplyToConnection(TPgConnection& connection) override;
     QString GetDBType() const override { return QStringLiteral("PostgreSQL"); }
+    // Sets the client encoding to the server's when the server's is UTF8 and the
+    // client's is not. Only logs what it finds and does; never raises.
+    void AfterConnect(TPgConnection& connection) override;
 
     // Port as a number; DefaultPort when it is not one.
     int PortNumber() const;
