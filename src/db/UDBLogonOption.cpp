@@ -25,8 +25,8 @@ QString TDBLogonOption::GetRegistryKey() const {
 void TDBLogonOption::LoadFromRegistry(const QString& name) {
     TLogonOption::LoadFromRegistry(name);
     const TRegistryKey key(GetKeyPath(name));
-    UseUnicode = key.ValueExists("UseUnicode") ? BoolName(key.ReadBool("UseUnicode"))
-                                               : QStringLiteral("0");
+    UseUnicode =
+        key.ValueExists("UseUnicode") ? BoolName(key.ReadBool("UseUnicode")) : QStringLiteral("0");
     UseSSH = key.ValueExists("UseSSH") && key.ReadBool("UseSSH");
     if (UseSSH)
         SSHOption.LoadFromRegistry(GetKeyPath(name));

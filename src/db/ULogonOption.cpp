@@ -26,7 +26,8 @@ void TLogonOption::LoadFromIni(const QString& fileName, const QString& section) 
     const TMyIniFile ini(QFileInfo(fileName).absoluteFilePath());
     SavePassword = ini.ReadBool(section, "SavePassword", false);
     PasswordEncrypted = ini.ReadBool(section, "PasswordEncrypted", false);
-    Password = StoredPasswordToPlain(ini.ReadString(section, "Password", QString()), PasswordEncrypted);
+    Password =
+        StoredPasswordToPlain(ini.ReadString(section, "Password", QString()), PasswordEncrypted);
 }
 
 void TLogonOption::SaveToIni(const QString& fileName, const QString& section) {

@@ -39,7 +39,7 @@ void TSSHConnectionOption::LoadFromIni(const QString& fileName, const QString& s
     SSHSavePassword = ini.ReadBool(section, "SSHSavePassword", false);
     SSHPasswordEncrypted = ini.ReadBool(section, "SSHPasswordEncrypted", false);
     SSHPassword = StoredPasswordToPlain(ini.ReadString(section, "SSHPassword", QString()),
-                                               SSHPasswordEncrypted);
+                                        SSHPasswordEncrypted);
 }
 
 void TSSHConnectionOption::SaveToIni(const QString& fileName, const QString& section) const {

@@ -5,6 +5,7 @@
 namespace {
 
 // Tables number bits from 1, the most significant bit of the input first.
+// clang-format off
 constexpr int InitialPermutation[64] = {
     58, 50, 42, 34, 26, 18, 10, 2, 60, 52, 44, 36, 28, 20, 12, 4,
     62, 54, 46, 38, 30, 22, 14, 6, 64, 56, 48, 40, 32, 24, 16, 8,
@@ -64,10 +65,10 @@ constexpr uint8_t SBoxes[8][64] = {
      1,  15, 13, 8,  10, 3,  7,  4,  12, 5,  6,  11, 0,  14, 9,  2,
      7,  11, 4,  1,  9,  12, 14, 2,  0,  6,  10, 13, 15, 3,  5,  8,
      2,  1,  14, 7,  4,  10, 8,  13, 15, 12, 9,  0,  3,  5,  6,  11}};
+// clang-format on
 
 // Picks bits of an inputBits-wide value into a value as wide as the table.
-template <size_t N>
-uint64_t Permute(uint64_t input, int inputBits, const int (&table)[N]) {
+template <size_t N> uint64_t Permute(uint64_t input, int inputBits, const int (&table)[N]) {
     uint64_t output = 0;
     for (size_t i = 0; i < N; ++i)
         output = (output << 1) | ((input >> (inputBits - table[i])) & 1);

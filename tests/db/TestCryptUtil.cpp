@@ -32,7 +32,8 @@ TEST(CryptUtil, DesTextUsesTheLowByteOfEachCharacter) {
     EXPECT_EQ(DesDecryptText("85E813540F0AB405", key), CharsOf("0123456789ABCDEF"));
     // High bytes of characters and key characters past the eighth do not count.
     EXPECT_EQ(DesEncryptText(CharsOf("0123456789ABCDEF"), key + "ignored"), "85e813540f0ab405");
-    EXPECT_EQ(DesEncryptText(QString(QChar(0x0101)), "k"), DesEncryptText(QString(QChar(0x01)), "k"));
+    EXPECT_EQ(DesEncryptText(QString(QChar(0x0101)), "k"),
+              DesEncryptText(QString(QChar(0x01)), "k"));
 }
 
 TEST(CryptUtil, DesTextBlocksPaddingAndErrors) {
@@ -43,8 +44,8 @@ TEST(CryptUtil, DesTextBlocksPaddingAndErrors) {
     const QString cipher = DesEncryptText("9 chars!!", key);
     EXPECT_EQ(DesDecryptText(cipher, key), "9 chars!!");
     EXPECT_EQ(DesDecryptText(cipher.toUpper(), key), "9 chars!!");
-    EXPECT_EQ(DesDecryptText(cipher + "a", key), "9 chars!!");       // odd digit ignored
-    EXPECT_EQ(DesDecryptText(cipher + "abcd", key), "9 chars!!");    // part block ignored
+    EXPECT_EQ(DesDecryptText(cipher + "a", key), "9 chars!!");    // odd digit ignored
+    EXPECT_EQ(DesDecryptText(cipher + "abcd", key), "9 chars!!"); // part block ignored
     EXPECT_EQ(DesEncryptText("ab", "k"), DesEncryptText("ab", QString("k") + QChar(0)));
     EXPECT_EQ(MessageOf([] { DesEncryptText(QString("x") + QChar(0), "k"); }),
               "Error: the last char is NULL char.");
@@ -53,7 +54,12 @@ TEST(CryptUtil, DesTextBlocksPaddingAndErrors) {
 
 TEST(CryptUtil, KeyTextIsTheDigestOfAsManyBytesAsCharacters) {
     // "12345" as UTF-16LE starts 31 00 32 00 33: those five bytes are digested.
-    const QString expected = QString::fromLatin1(Md5Digest(QByteArray("1\0" "2\0" "3", 5)).toHex().toUpper());
+    const QString expected = QString::fromLatin1(Md5Digest(QByteArray("1\0"
+                                                                      "2\0"
+                                                                      "3",
+                                                                      5))
+                                                     .toHex()
+                                                     .toUpper());
     EXPECT_EQ(CryptKeyText("12345"), expected);
     EXPECT_EQ(expected.size(), 32);
 }

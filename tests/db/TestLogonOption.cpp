@@ -105,7 +105,8 @@ TEST(PostgresDBLogonOption, PasswordStoredOnlyWhenAskedAndNeverEmptyScrambled) {
     option.SaveToRegistry("nosave");
     option.SaveToIni(session, "SourceDB");
     EXPECT_EQ(TRegistryKey(ListKey + "\\nosave").ReadString("Password"), "");
-    EXPECT_NE(TRegistryKey(ListKey + "\\nosave").ReadString("SSHPassword"), ""); // its own flag says save
+    EXPECT_NE(TRegistryKey(ListKey + "\\nosave").ReadString("SSHPassword"),
+              ""); // its own flag says save
     const TIniFile ini(session);
     EXPECT_EQ(DecryptText(ini.ReadString("SourceDB", "Password", "")), option.Password);
 
@@ -143,7 +144,8 @@ TEST(PostgresDBLogonOption, RegistryValuesThatAreMissingOrPlain) {
               "Failed to get data for 'Port'");
     // A port that is not a number is refused before anything is written.
     option.Port = "54x";
-    EXPECT_EQ(MessageOf([&] { option.SaveToRegistry("bad"); }), "'54x' is not a valid integer value");
+    EXPECT_EQ(MessageOf([&] { option.SaveToRegistry("bad"); }),
+              "'54x' is not a valid integer value");
     EXPECT_FALSE(TRegistryKey(ListKey).GetKeyNames().contains("bad"));
 }
 
@@ -201,9 +203,9 @@ TEST(PostgresDBLogonOption, IniPasswordForms) {
 TEST(PostgresDBLogonOption, CommandLineKeys) {
     TPostgresDBLogonOption option;
     option.SavePassword = true;
-    option.LoadFromCmdLine({"session=/x.uld", "username=alice", "postgres_username=",
-                            "POSTGRES_PASSWORD= pw ", "password=other", "server=h1",
-                            "postgres_server=h2", "postgres_database=db", "port=6000",
+    option.LoadFromCmdLine({"session=/x.uld", "username=alice",
+                            "postgres_username=", "POSTGRES_PASSWORD= pw ", "password=other",
+                            "server=h1", "postgres_server=h2", "postgres_database=db", "port=6000",
                             "postgres_unicode=  TRUE ", "noequals"});
     EXPECT_EQ(option.Username, "alice");
     EXPECT_EQ(option.Password, "pw");
@@ -232,10 +234,12 @@ TEST(PostgresDBLogonOption, CommandLineTextIsSafeForTheShell) {
     QProcess sh;
     sh.start("/bin/sh", {"-c", "for a in" + text + "; do printf '%s\\0' \"$a\"; done"});
     ASSERT_TRUE(sh.waitForFinished());
-    const QStringList args = QString::fromUtf8(sh.readAllStandardOutput()).split(QChar(0), Qt::SkipEmptyParts);
-    EXPECT_EQ(args, QStringList({"postgres_username=it's me", "postgres_password=" + option.Password,
-                                 "postgres_server=h; rm -rf ~", "postgres_database=db with\nnewline",
-                                 "postgres_port=", "postgres_unicode=true"}));
+    const QStringList args =
+        QString::fromUtf8(sh.readAllStandardOutput()).split(QChar(0), Qt::SkipEmptyParts);
+    EXPECT_EQ(args,
+              QStringList({"postgres_username=it's me", "postgres_password=" + option.Password,
+                           "postgres_server=h; rm -rf ~", "postgres_database=db with\nnewline",
+                           "postgres_port=", "postgres_unicode=true"}));
     TPostgresDBLogonOption back;
     back.LoadFromCmdLine(args);
     EXPECT_EQ(back.Password, option.Password);
@@ -246,10 +250,10 @@ TEST(PostgresDBLogonOption, ValidateNamesTheFirstMissingField) {
         const char* Field;
         const char* Message;
     };
-    for (const TCase& c : {TCase{"Username", "Please enter Username."},
-                           TCase{"Password", "Please enter Password."},
-                           TCase{"Server", "Please enter Server (hostname or ip)."},
-                           TCase{"Port", "Please enter Port."}}) {
+    for (const TCase& c :
+         {TCase{"Username", "Please enter Username."}, TCase{"Password", "Please enter Password."},
+          TCase{"Server", "Please enter Server (hostname or ip)."},
+          TCase{"Port", "Please enter Port."}}) {
         TPostgresDBLogonOption option = SampleOption();
         option.Database.clear(); // never required
         QString* fields[] = {&option.Username, &option.Password, &option.Server, &option.Port};
@@ -286,10 +290,8 @@ TEST(PostgresDBLogonOption, NamesAndDescriptions) {
         const char* Database;
         const char* Name;
     };
-    for (const TCase& c : {TCase{"u", "h", 5432, "db", "u@h:5432:db"},
-                           TCase{"", "h", 0, "", "h"},
-                           TCase{"", "", 0, "", ""},
-                           TCase{"u", "", 5432, "", "u@5432"},
+    for (const TCase& c : {TCase{"u", "h", 5432, "db", "u@h:5432:db"}, TCase{"", "h", 0, "", "h"},
+                           TCase{"", "", 0, "", ""}, TCase{"u", "", 5432, "", "u@5432"},
                            TCase{"u", "h", 0, "db", "u@h:db"}})
         EXPECT_EQ(TDBLogonOption::LogonName(c.User, c.Server, c.Port, c.Database), QString(c.Name));
 }

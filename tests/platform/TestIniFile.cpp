@@ -74,8 +74,8 @@ TEST_F(IniFileTest, ReadsValuesAsProfileFilesDo) {
         EXPECT_EQ(ini.ReadString(c.Section, c.Key, "<default>"), QString(c.Expected))
             << c.Section << "/" << c.Key;
     EXPECT_EQ(ini.ReadSections(), QStringList({"Load", "Other"}));
-    EXPECT_EQ(ini.ReadSection("load"), QStringList({"Plain", "Quoted", "Single", "Half", "Inner",
-                                                    "Empty", "Twice"}));
+    EXPECT_EQ(ini.ReadSection("load"),
+              QStringList({"Plain", "Quoted", "Single", "Half", "Inner", "Empty", "Twice"}));
     EXPECT_TRUE(ini.ValueExists("load", "EMPTY"));
     EXPECT_FALSE(ini.ValueExists("Load", "Missing"));
 }
@@ -86,11 +86,25 @@ TEST_F(IniFileTest, ReadsIntegersAndBooleans) {
         int Expected; // -999 stands for the default
     };
     const TCase cases[] = {
-        {"42", 42},        {"-7", -7},         {"+3", 3},           {"\" 12 \"", -999},
-        {"$1F", 31},       {"0x1f", 31},       {"0XFF", 255},       {"$FFFFFFFF", -1},
-        {"-$10", -16},     {"2147483647", 2147483647}, {"2147483648", -999},
-        {"12abc", -999},   {"abc", -999},      {"", -999},          {"$", -999},
-        {"0x", -999},      {"$0x10", -999},    {"1 2", -999},       {"True", -999},
+        {"42", 42},
+        {"-7", -7},
+        {"+3", 3},
+        {"\" 12 \"", -999},
+        {"$1F", 31},
+        {"0x1f", 31},
+        {"0XFF", 255},
+        {"$FFFFFFFF", -1},
+        {"-$10", -16},
+        {"2147483647", 2147483647},
+        {"2147483648", -999},
+        {"12abc", -999},
+        {"abc", -999},
+        {"", -999},
+        {"$", -999},
+        {"0x", -999},
+        {"$0x10", -999},
+        {"1 2", -999},
+        {"True", -999},
         {"$100000000", -999},
     };
     QByteArray text = "[N]\r\n";
@@ -161,7 +175,8 @@ TEST_F(IniFileTest, KeepsByteOrderMarksOfExistingFiles) {
         TIniFile ini(Path());
         EXPECT_EQ(ini.ReadString("S", "K", ""), "wert ä");
         ini.WriteString("S", "New", "€");
-        EXPECT_EQ(Bytes(), c.Bom + QByteArray(encoder.encode(QString("[S]\r\nK=wert ä\r\nNew=€\r\n"))));
+        EXPECT_EQ(Bytes(),
+                  c.Bom + QByteArray(encoder.encode(QString("[S]\r\nK=wert ä\r\nNew=€\r\n"))));
     }
 }
 
@@ -184,7 +199,8 @@ TEST_F(IniFileTest, FailedWriteRaisesWithTheFileSystemMessage) {
     } catch (const TException& e) {
         EXPECT_TRUE(e.Message().startsWith("Cannot write \"" + Path("plain") + "/sub.ini\": "))
             << e.Message().toStdString();
-        EXPECT_GT(e.Message().size(), QString("Cannot write \"" + Path("plain") + "/sub.ini\": ").size());
+        EXPECT_GT(e.Message().size(),
+                  QString("Cannot write \"" + Path("plain") + "/sub.ini\": ").size());
     }
 }
 

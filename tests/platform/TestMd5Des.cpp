@@ -56,7 +56,9 @@ TEST(Des, KnownAnswers) {
         const TDes des(QByteArray::fromHex(c.Key));
         const QByteArray plain = QByteArray::fromHex(c.Plain);
         const QByteArray cipher = QByteArray::fromHex(c.Cipher);
-        EXPECT_EQ(des.EncryptBlock(plain).toHex().toUpper(), QByteArray(c.Cipher)) << c.Key << " " << c.Plain;
-        EXPECT_EQ(des.DecryptBlock(cipher).toHex().toUpper(), QByteArray(c.Plain)) << c.Key << " " << c.Cipher;
+        EXPECT_EQ(des.EncryptBlock(plain).toHex().toUpper(), QByteArray(c.Cipher))
+            << c.Key << " " << c.Plain;
+        EXPECT_EQ(des.DecryptBlock(cipher).toHex().toUpper(), QByteArray(c.Plain))
+            << c.Key << " " << c.Cipher;
     }
 }

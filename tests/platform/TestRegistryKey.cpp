@@ -18,8 +18,8 @@ TEST(RegistryKey, NamesWithSlashesAndBackslashesRoundTrip) {
     TTempSettingsStore store;
     // A backslash in a key path separates keys, as in any registry path; in a
     // value name it is just a character.
-    const QStringList names = {"DOM//user@host:5432:db", "a/b", "50%", "%2F", "General",
-                               "with blank", "Umlaut ä"};
+    const QStringList names = {
+        "DOM//user@host:5432:db", "a/b", "50%", "%2F", "General", "with blank", "Umlaut ä"};
     {
         TRegistryKey key("Software\\Nordwick\\PostgresList");
         for (const QString& name : names) {
@@ -44,7 +44,8 @@ TEST(RegistryKey, NamesWithSlashesAndBackslashesRoundTrip) {
     EXPECT_EQ(subkeys, sorted);
     for (const QString& name : names) {
         EXPECT_EQ(key.ReadString(name), "value of " + name);
-        EXPECT_EQ(TRegistryKey("Software\\Nordwick\\PostgresList\\" + name).ReadString("Server"), name);
+        EXPECT_EQ(TRegistryKey("Software\\Nordwick\\PostgresList\\" + name).ReadString("Server"),
+                  name);
     }
     // Groups are the key path's elements, so sibling keys stay apart.
     EXPECT_TRUE(TRegistryKey("Software\\Nordwick\\Rowferry").GetValueNames().isEmpty());

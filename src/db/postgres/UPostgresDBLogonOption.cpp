@@ -148,9 +148,9 @@ void TPostgresDBLogonOption::AfterConnect(TPgConnection& connection) {
         return;
     TLogger& log = TLog::GetLogger();
     // The name goes in as a parameter, so no database name can change the statement.
-    const QString server =
-        FirstValue(connection, "SELECT pg_encoding_to_char(encoding) FROM pg_database WHERE datname = $1",
-                   {connection.Params().Database});
+    const QString server = FirstValue(
+        connection, "SELECT pg_encoding_to_char(encoding) FROM pg_database WHERE datname = $1",
+        {connection.Params().Database});
     log.Debug("server encoding " + server + ".");
     const QString client = FirstValue(connection, "SHOW CLIENT_ENCODING");
     log.Debug("client encoding " + client + ".");
