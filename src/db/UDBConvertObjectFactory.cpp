@@ -3,6 +3,7 @@
 #include "app/UConfigSettings.h"
 #include "app/UException.h"
 #include "db/URttiUtil.h"
+#include "engine/UDateFormatParser.h"
 #include "engine/UUniDBReader.h"
 
 QString TDBConvertObjectFactory::GetTypePrefix() const {
@@ -18,4 +19,10 @@ std::unique_ptr<TDBReader> TDBConvertObjectFactory::NewReader() const {
     reader->SetConnection(FConnection);
     reader->SetFetchRows(TConfigSettings::FetchRows());
     return reader;
+}
+
+std::unique_ptr<TDateFormatParser>
+TDBConvertObjectFactory::NewDateFormatParser(const QString& typeText) {
+    return TRttiUtil::CreateObjectAs<TDateFormatParser>(
+        GetQualifiedClassName(typeText, QStringLiteral("DateFormatParser")));
 }

@@ -4,6 +4,7 @@
 #include <memory>
 
 class TDBReader;
+class TDateFormatParser;
 class TPgConnection;
 
 // Makes the readers, writers and date parsers of one database, on the connection the
@@ -18,6 +19,9 @@ public:
     QString GetTypePrefix() const;
     // A reader on the connection that fetches the configured ReadBuffer rows at a time.
     std::unique_ptr<TDBReader> NewReader() const;
+
+    // The date format parser of a type text ("Postgres"); raises for an unknown type.
+    static std::unique_ptr<TDateFormatParser> NewDateFormatParser(const QString& typeText);
 
 private:
     TPgConnection* FConnection = nullptr;

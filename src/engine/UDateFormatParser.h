@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/UObject.h"
 #include "engine/UDateFormatDetector.h"
 #include "engine/UDateLocaleTranslator.h"
 
@@ -16,14 +17,14 @@ using TSampleRows = QList<QStringList>;
 // Knows the date layouts, translates layout names into a database's template syntax,
 // picks a layout for a column from samples and prepares each date value before it is
 // written. One subclass per database type; this base speaks no dialect.
-class TDateFormatParser {
+class TDateFormatParser : public TObject {
 public:
     static const QString AutoDetect;      // "Auto Detect", the first choice offered
     static const QString DetectPerRecord; // "detect per record"
     static const QString DefaultLayout;   // "yyyy-mm-dd hh24:mi:ss"
 
     explicit TDateFormatParser(const QLocale& locale = QLocale::system());
-    virtual ~TDateFormatParser();
+    ~TDateFormatParser() override;
     TDateFormatParser(const TDateFormatParser&) = delete;
     TDateFormatParser& operator=(const TDateFormatParser&) = delete;
 

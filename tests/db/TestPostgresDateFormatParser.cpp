@@ -1,4 +1,5 @@
 #include "app/UException.h"
+#include "db/UDBConvertObjectFactory.h"
 #include "db/postgres/UPostgresDateFormatParser.h"
 #include "support/UTestCluster.h"
 
@@ -122,6 +123,13 @@ TEST(TestPostgresDateFormatParser, PreparesValuesForTheirTemplates) {
     const QString march = TDateLocaleTranslator(German).LocalMonths()[2];
     EXPECT_EQ(germanParser.Prepare(Q("05 ") + march + Q(" 2024"), Q("DD MON YYYY")),
               Q("05 mar 2024"));
+}
+
+TEST(TestPostgresDateFormatParser, IsMadeByTypeName) {
+    for (const char* type : {"Postgres", "PostgreSQL"})
+        EXPECT_EQ(S(TDBConvertObjectFactory::NewDateFormatParser(Q(type))->ClassName()),
+                  "TPostgresDateFormatParser");
+    EXPECT_THROW(TDBConvertObjectFactory::NewDateFormatParser(Q("Firebird")), TException);
 }
 
 struct TRoundTrip {

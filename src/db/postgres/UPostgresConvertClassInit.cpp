@@ -1,7 +1,9 @@
 #include "db/postgres/UPostgresConvertClassInit.h"
 
 #include "db/URttiUtil.h"
+#include "db/postgres/UPostgresDateFormatParser.h"
 
 void RegisterPostgresConvertClasses() {
-    // TPostgresWriter and TPostgresDateFormatParser add their lines here as they are built.
+    // TPostgresWriter adds its line here when it is built.
+    TRttiUtil::RegisterType<TPostgresDateFormatParser>();
 }
