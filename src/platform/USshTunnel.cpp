@@ -50,6 +50,15 @@ QString Fingerprint(ssh_key key, ssh_publickey_hash_type type) {
     return text;
 }
 
+int KeyBits(ssh_key key) {
+    char* base64 = nullptr;
+    if (ssh_pki_export_pubkey_base64(key, &base64) != SSH_OK)
+        return 0;
+    const int bits = SshPublicKeyBits(QByteArray(base64));
+    ssh_string_free_char(base64);
+    return bits;
+}
+
 TSshHostKey ServerKey(ssh_session session, const TSshTunnelOptions& options) {
     ssh_key key = nullptr;
     if (ssh_get_server_publickey(session, &key) != SSH_OK)
@@ -61,6 +70,7 @@ TSshHostKey ServerKey(ssh_session session, const TSshTunnelOptions& options) {
     info.KeyType = QString::fromUtf8(ssh_key_type_to_char(ssh_key_type(key)));
     info.Sha256Fingerprint = Fingerprint(key, SSH_PUBLICKEY_HASH_SHA256);
     info.Md5Fingerprint = Fingerprint(key, SSH_PUBLICKEY_HASH_MD5);
+    info.Bits = KeyBits(key);
     ssh_key_free(key);
     return info;
 }
@@ -87,6 +97,43 @@ TSocketFd Listen(int start, int count, int& port) {
 }
 
 } // namespace
+
+int SshPublicKeyBits(const QByteArray& base64Blob) {
+    const QByteArray blob = QByteArray::fromBase64(base64Blob);
+    qsizetype at = 0;
+    // The blob is a run of strings, each a 4-byte big-endian length and its bytes.
+    auto next = [&](QByteArray& field) {
+        if (at + 4 > blob.size())
+            return false;
+        quint32 length = 0;
+        for (int i = 0; i < 4; ++i)
+            length = (length << 8) | quint8(blob.at(at + i));
+        at += 4;
+        if (length > quint32(blob.size() - at))
+            return false;
+        field = blob.mid(at, length);
+        at += length;
+        return true;
+    };
+    QByteArray type, exponent, modulus;
+    if (!next(type))
+        return 0;
+    if (type == "ssh-ed25519")
+        return 256;
+    if (type.startsWith("ecdsa-sha2-nistp"))
+        return type.mid(16).toInt();
+    if (type != "ssh-rsa" || !next(exponent) || !next(modulus))
+        return 0;
+    qsizetype first = 0;
+    while (first < modulus.size() && modulus.at(first) == 0)
+        ++first;
+    if (first == modulus.size())
+        return 0;
+    int bits = int(modulus.size() - first) * 8;
+    for (quint8 top = quint8(modulus.at(first)); !(top & 0x80); top = quint8(top << 1))
+        --bits;
+    return bits;
+}
 
 void TSshTunnel::TSessionFree::operator()(ssh_session_struct* session) const {
     if (ssh_is_connected(session))

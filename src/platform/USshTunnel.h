@@ -29,7 +29,12 @@ struct TSshHostKey {
     QString KeyType;
     QString Sha256Fingerprint; // "SHA256:" + base64, as ssh prints it
     QString Md5Fingerprint;    // hexadecimal bytes joined by ":"
+    int Bits = 0;              // key length; 0 when unknown
 };
+
+// The key length of a public key given as the base64 blob of a known_hosts line:
+// the modulus bits of an RSA key, the curve size of the others; 0 when unknown.
+int SshPublicKeyBits(const QByteArray& base64Blob);
 
 // Answers whether to trust an unknown server key; the key is then remembered.
 using TSshHostKeyDecision = std::function<bool(const TSshHostKey&)>;

@@ -362,6 +362,7 @@ TEST_F(SshTunnelTest, UnknownHostKeyAcceptedOnceIsRemembered) {
     EXPECT_EQ(asked[1].KeyType, "ssh-ed25519");
     EXPECT_EQ(asked[1].Sha256Fingerprint, Sha256Of(ssh.HostKeyFile));
     EXPECT_EQ(asked[1].Md5Fingerprint.count(':'), 15);
+    EXPECT_EQ(asked[1].Bits, 256);
 
     // Known now: no question, and a run without any decision connects.
     TSshTunnel tunnel(ToDatabase());
@@ -403,4 +404,33 @@ TEST_F(SshTunnelTest, ChangedHostKeyIsRefusedEvenWithADecision) {
         EXPECT_TRUE(message.contains(Sha256Of(ssh.HostKeyFile))) << message.toStdString();
         EXPECT_FALSE(asked);
     }
+}
+
+TEST(SshPublicKeyBits, ReadsTheKeyLengthFromTheBlob) {
+    const struct {
+        const char* Blob;
+        int Bits;
+    } cases[] = {
+        {"AAAAB3NzaC1yc2EAAAADAQABAAAAgQCdns+NJdpnPrDZasY1DsGQxqAX5YkzeBKHajfCwhBHQyBlJHPkd7wqmne9"
+         "ED+BMfnLqB6NjvLiRnsOYig8AvbTRQh48YAdBXMUCjfoq8ySOYSB4mZn8CLFJ5WOSfHvQkNpngiR+9AOfKWFu+6jZw"
+         "AoItcZ56MPv5t8mMgGHMoRkw==",
+         1024},
+        {"AAAAB3NzaC1yc2EAAAADAQABAAABgQCt5JMoyfku8iB8GoOZvc78dXBugY63W9BoEaw0+Oim85rvG6mx5gw/TnSB"
+         "j74SHsMeMZiNoIZaArVkFEDWYtGGdJDTEevctpTMI2bChMldnmn2XPnMI510FG92mrwblaMf7GQb3BM7jaOX8GIztf"
+         "lJFi8G764ScbAXP1Zwn830eBKorHP+PxgSzKBc9EYdj+UrzhpFOlPfr/zeg3NGvPJ7r52q0d6QUT4Y7MdLCz7S3vN6"
+         "n56jd3wcZYkJDl1s9k1yggXUIVN6FkDCmnaHNB0z3fr6ElWiNFz0obN890gdSIJCEsQUL+rlKKOpbAEEZ+OckvxSaD"
+         "m6eK/OqtzNzU6QuitJxbG2+Do4Kfb/WrxX8xQ4b6DyKBcwuh0ik9ykUEH9kbqkjCXZYMRqeW2RJIct1DLppr/dxEV5"
+         "vRqRu0UT5g5OOL81wwbaGkpwlKziUSoRuhvDZjeYXAAlwQTq068g3k8b7YyJCHsiqxg58ldckPvHo9w+c6J1HnTew9"
+         "j8K3U=",
+         3072},
+        {"AAAAE2VjZHNhLXNoYTItbmlzdHAzODQAAAAIbmlzdHAzODQAAABhBHx/7eMP2PGWsutUw5wf8BdQ8Cyh6ePc6fOMUW"
+         "K89sq4ybGPHDkGmD+y8tddtXcHkbp8vAz7j2Wy5cZWAf++fbIwptucgjXEJ5Fx0KVLN5ViTJPiRdznWpWmx+AwEZKb"
+         "9Q==",
+         384},
+        {"AAAAC3NzaC1lZDI1NTE5AAAAIO7tQI7x96EwgJw1WWx8XjZO45Sql8lwap7jQ+YGeXsf", 256},
+        {"AAAAB3NzaC1yc2EAAAADAQAB", 0}, // cut off before the modulus
+        {"", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SshPublicKeyBits(c.Blob), c.Bits) << c.Blob;
 }
