@@ -3,16 +3,22 @@
 #include "app/UClassName.h"
 #include "app/UException.h"
 
-QString TDBHelper::QuoteName(const QString& name) const { return name; }
+QString TDBHelper::QuoteName(const QString& name) const {
+    return name;
+}
 
 QString TDBHelper::EscapeString(const QString& text) const {
     QString escaped = text;
     return escaped.replace(QLatin1Char('\''), QLatin1String("''"));
 }
 
-bool TDBHelper::UseTransactions() const { return true; }
+bool TDBHelper::UseTransactions() const {
+    return true;
+}
 
-int TDBHelper::GetCommitInterval() const { return 1000; }
+int TDBHelper::GetCommitInterval() const {
+    return 1000;
+}
 
 QString TDBHelper::GetParamPlaceholder(const QString& paramName, TFieldType) const {
     return QLatin1Char(':') + paramName;
@@ -22,7 +28,9 @@ QString TDBHelper::GetLobParamPlaceholder(const QString& paramName, TFieldType) 
     return QLatin1Char(':') + paramName;
 }
 
-QString TDBHelper::GetNullDateText() const { return {}; }
+QString TDBHelper::GetNullDateText() const {
+    return {};
+}
 
 QString TDBHelper::GetStringToDateFunction(TFieldType) const {
     if (HasStringToDateFunction())
@@ -31,27 +39,49 @@ QString TDBHelper::GetStringToDateFunction(TFieldType) const {
     return {};
 }
 
-QString TDBHelper::GetTestSql() const { return {}; }
+QString TDBHelper::GetTestSql() const {
+    return {};
+}
 
-QString TDBHelper::LimitSql(const QString& sql, int) const { return sql; }
+QString TDBHelper::LimitSql(const QString& sql, int) const {
+    return sql;
+}
 
-QString TDBHelper::QuoteTableName(const QString& name) const { return QuoteName(name); }
+QString TDBHelper::QuoteTableName(const QString& name) const {
+    return QuoteName(name);
+}
 
-QString TDBHelper::QuoteFieldName(const QString& name) const { return QuoteName(name); }
+QString TDBHelper::QuoteFieldName(const QString& name) const {
+    return QuoteName(name);
+}
 
-int TDBHelper::ReservedSlot16() const { return 0; }
+int TDBHelper::ReservedSlot16() const {
+    return 0;
+}
 
-QString TDBHelper::GetBlobTypeName() const { return QStringLiteral("BLOB"); }
+QString TDBHelper::GetBlobTypeName() const {
+    return QStringLiteral("BLOB");
+}
 
-QString TDBHelper::GetClobTypeName() const { return QStringLiteral("CLOB"); }
+QString TDBHelper::GetClobTypeName() const {
+    return QStringLiteral("CLOB");
+}
 
-bool TDBHelper::SupportsRecordCount(TPgConnection*, const QString&) const { return true; }
+bool TDBHelper::SupportsRecordCount(TPgConnection*, const QString&) const {
+    return true;
+}
 
-int TDBHelper::ReservedSlot18() const { return 0; }
+int TDBHelper::ReservedSlot18() const {
+    return 0;
+}
 
-int TDBHelper::ReservedSlot19() const { return 0; }
+int TDBHelper::ReservedSlot19() const {
+    return 0;
+}
 
-int TDBHelper::ReservedSlot20() const { return 0; }
+int TDBHelper::ReservedSlot20() const {
+    return 0;
+}
 
 void TDBHelper::AddTypeNames(QStringList&) const {}
 

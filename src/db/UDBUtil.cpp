@@ -21,7 +21,9 @@ bool IsTextLobKind(TFieldType kind) {
     return OneOf(kind, {ftMemo, ftFmtMemo, ftOraClob, ftWideMemo});
 }
 
-bool IsLobKind(TFieldType kind) { return IsBinaryLobKind(kind) || IsTextLobKind(kind); }
+bool IsLobKind(TFieldType kind) {
+    return IsBinaryLobKind(kind) || IsTextLobKind(kind);
+}
 
 bool IsDateKind(TFieldType kind) {
     using enum TFieldType;

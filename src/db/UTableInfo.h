@@ -11,12 +11,12 @@ class TTableInfo {
 public:
     QString Schema;
     QString TableName;
-    QStringList FieldNames;         // in column order
-    TNameValueList FieldTypes;      // field -> type text, e.g. "numeric(10,2)"
-    TNameValueList NotNulls;        // field -> "-1" when NOT NULL
-    TNameValueList PrimaryKeys;     // field -> "-1" when part of the primary key
-    TNameValueList AutoIncrements;  // field -> "-1" when auto-incrementing
-    TNameValueList DefaultValues;   // field -> default expression as the catalog gives it
-    TNameValueList IndexColumns;    // index -> its columns joined by ","
-    TNameValueList IndexTypes;      // index -> "UNIQUE" or "NON_UNIQUE"; fields -> "No"
+    QStringList FieldNames;        // in column order
+    TNameValueList FieldTypes;     // field -> type text, e.g. "numeric(10,2)"
+    TNameValueList NotNulls;       // field -> "-1" when NOT NULL
+    TNameValueList PrimaryKeys;    // field -> "-1" when part of the primary key
+    TNameValueList AutoIncrements; // field -> "-1" when auto-incrementing
+    TNameValueList DefaultValues;  // field -> default expression as the catalog gives it
+    TNameValueList IndexColumns;   // index -> its columns joined by ","
+    TNameValueList IndexTypes;     // index -> "UNIQUE" or "NON_UNIQUE"; fields -> "No"
 };

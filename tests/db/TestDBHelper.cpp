@@ -18,15 +18,16 @@ public:
 };
 
 namespace {
-std::string Utf8(const QString& text) { return text.toStdString(); }
+std::string Utf8(const QString& text) {
+    return text.toStdString();
+}
 
 // Names PostgreSQL accepts only when quoted, plus two that need no quoting.
 const QString AwkwardNames[] = {
-    QStringLiteral("orders"),         QStringLiteral("Orders"),
-    QStringLiteral("my table"),       QStringLiteral("select"),
-    QStringLiteral("a\"b"),           QStringLiteral("\"pre-quoted\""),
-    QStringLiteral("it's"),           QStringLiteral("Größe"),
-    QStringLiteral("ÜBER \"x\" 'y'"), QStringLiteral("1st"),
+    QStringLiteral("orders"), QStringLiteral("Orders"), QStringLiteral("my table"),
+    QStringLiteral("select"), QStringLiteral("a\"b"),   QStringLiteral("\"pre-quoted\""),
+    QStringLiteral("it's"),   QStringLiteral("Größe"),  QStringLiteral("ÜBER \"x\" 'y'"),
+    QStringLiteral("1st"),
 };
 
 TEST(TestDBHelper, PostgresQuoteNameDoublesInnerQuotes) {
@@ -81,11 +82,11 @@ TEST(TestDBHelper, EscapedStringsReadBackUnchanged) {
     TPostgresDBHelper helper;
     EXPECT_EQ(helper.EscapeString(QStringLiteral("O'Brien")), QStringLiteral("O''Brien"));
     TTestDatabase db;
-    for (const QString& text : {QStringLiteral("O'Brien"), QStringLiteral("''"),
-                                QStringLiteral("back\\slash\\'"), QStringLiteral("Größe \"q\""),
-                                QStringLiteral("")}) {
-        std::string literal = Utf8(QLatin1Char('\'') + helper.EscapeString(text) +
-                                   QLatin1Char('\''));
+    for (const QString& text :
+         {QStringLiteral("O'Brien"), QStringLiteral("''"), QStringLiteral("back\\slash\\'"),
+          QStringLiteral("Größe \"q\""), QStringLiteral("")}) {
+        std::string literal =
+            Utf8(QLatin1Char('\'') + helper.EscapeString(text) + QLatin1Char('\''));
         EXPECT_EQ(db.Scalar("select " + literal), Utf8(text)) << literal;
     }
 }
@@ -102,11 +103,11 @@ TEST(TestDBHelper, UpsertStatementText) {
                              "RETURNING *)\r\nINSERT INTO \"public\".\"t\" "
                              "(\"id\",\"name\",\"price\") SELECT :p_id_0,:p_name_0,:p_price_0 "
                              "WHERE NOT EXISTS (SELECT * FROM upsert)"));
-    QString byPrice = helper.GetUpsertSql({}, QStringLiteral("t"), placeholders, fields,
-                                          QStringLiteral("price"));
-    EXPECT_TRUE(byPrice.startsWith(QStringLiteral(
-        "WITH upsert AS (UPDATE \"t\" SET \"id\"=:p_id_0,\"name\"=:p_name_0 WHERE "
-        "\"price\"=:p_price_0 RETURNING *)")))
+    QString byPrice =
+        helper.GetUpsertSql({}, QStringLiteral("t"), placeholders, fields, QStringLiteral("price"));
+    EXPECT_TRUE(byPrice.startsWith(
+        QStringLiteral("WITH upsert AS (UPDATE \"t\" SET \"id\"=:p_id_0,\"name\"=:p_name_0 WHERE "
+                       "\"price\"=:p_price_0 RETURNING *)")))
         << Utf8(byPrice);
 
     EXPECT_THROW(helper.GetUpsertSql({}, QStringLiteral("t"), placeholders, fields,
@@ -127,12 +128,13 @@ TEST(TestDBHelper, UpsertInsertsThenUpdates) {
                  helper.QuoteName(fields[0]) + " int primary key, " + helper.QuoteName(fields[1]) +
                  " text)"));
     for (const char* value : {"'first'", "'second'"}) {
-        QString sql = helper.GetUpsertSql(QStringLiteral("public"), table,
-                                          {QStringLiteral("7"), QString::fromUtf8(value)}, fields,
-                                          fields[0]);
+        QString sql =
+            helper.GetUpsertSql(QStringLiteral("public"), table,
+                                {QStringLiteral("7"), QString::fromUtf8(value)}, fields, fields[0]);
         db.Exec(Utf8(sql));
     }
-    auto rows = db.Query(Utf8(QLatin1String("select * from ") + helper.GetFullTableName({}, table)));
+    auto rows =
+        db.Query(Utf8(QLatin1String("select * from ") + helper.GetFullTableName({}, table)));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(*rows[0][0], "7");
     EXPECT_EQ(*rows[0][1], "second");
@@ -153,8 +155,9 @@ TEST(TestDBHelper, DialectAnswers) {
         claiming.GetStringToDateFunction(TFieldType::ftDate);
         ADD_FAILURE() << "no failure";
     } catch (const TException& e) {
-        EXPECT_EQ(e.Message(),
-                  QStringLiteral("Class: TClaimingDateHelper Should implement GetStringToDateFunction"));
+        EXPECT_EQ(
+            e.Message(),
+            QStringLiteral("Class: TClaimingDateHelper Should implement GetStringToDateFunction"));
     }
 }
 } // namespace

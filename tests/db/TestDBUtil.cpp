@@ -65,7 +65,8 @@ TEST(TestDBUtil, MakeParamName) {
          QStringLiteral("p_x_y_z__w_") + QString(17, QLatin1Char('_')) + "_0"},
         {QStringLiteral("line\r\nbreak"), QStringLiteral("p_linebreak_0")},
         {QStringLiteral("a b/c d"), QStringLiteral("p_a_b_0")},
-        {QString(40, QLatin1Char('k')), QStringLiteral("p_") + QString(26, QLatin1Char('k')) + "_0"},
+        {QString(40, QLatin1Char('k')),
+         QStringLiteral("p_") + QString(26, QLatin1Char('k')) + "_0"},
         {QStringLiteral("Größe"), QStringLiteral("p_Größe_0")},
     };
     for (const auto& c : cases) {

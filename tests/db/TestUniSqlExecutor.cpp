@@ -1,28 +1,16 @@
 #include "app/UException.h"
 #include "db/UUniSqlExecutor.h"
-#include "platform/UPgConnection.h"
-#include "support/UTestCluster.h"
+#include "support/UPgTestConnection.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-TPgConnectParams TestParams(const TTestDatabase& db) {
-    TPgConnectParams params;
-    params.Host = TestServer().Host;
-    params.Port = TestServer().Port;
-    params.User = TestServer().User;
-    params.Password = TestServer().Password;
-    params.Database = db.Name();
-    return params;
-}
-
 // The failing statement's message arrives; what ran before it stays; what follows never runs.
 TEST(TestUniSqlExecutor, StopsAtTheFirstFailureAndKeepsEarlierStatements) {
     TTestDatabase db;
-    TPgConnection connection(TestParams(db));
-    connection.Open();
+    std::unique_ptr<TPgConnection> connection = OpenTestConnection(db);
     TUniSqlExecutor executor;
-    executor.SetConnection(&connection);
+    executor.SetConnection(connection.get());
 
     EXPECT_TRUE(executor.Execute(
         QStringLiteral("create table t (a text);\ninsert into t values ('x;y'), ($$a'b$$);")));
@@ -34,7 +22,8 @@ TEST(TestUniSqlExecutor, StopsAtTheFirstFailureAndKeepsEarlierStatements) {
                                         "insert into t values ('third');"));
         FAIL() << "no failure";
     } catch (const TException& e) {
-        EXPECT_TRUE(e.Message().contains(QStringLiteral("relation \"missing_table\" does not exist")))
+        EXPECT_TRUE(
+            e.Message().contains(QStringLiteral("relation \"missing_table\" does not exist")))
             << e.Message().toStdString();
         EXPECT_EQ(e.SqlState(), QStringLiteral("42P01"));
     }

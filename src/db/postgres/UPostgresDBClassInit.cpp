@@ -1,6 +1,7 @@
 #include "db/postgres/UPostgresDBClassInit.h"
 
 #include "db/URttiUtil.h"
+#include "db/postgres/UPostgresDBDictionary.h"
 #include "db/postgres/UPostgresDBHelper.h"
 #include "db/postgres/UPostgresDBLogonOption.h"
 
@@ -10,4 +11,5 @@ void RegisterPostgresDBClasses() {
     // window class and registers with the GUI library's classes.
     TRttiUtil::RegisterType<TPostgresDBLogonOption>();
     TRttiUtil::RegisterType<TPostgresDBHelper>();
+    TRttiUtil::RegisterType<TPostgresDBDictionary>();
 }

@@ -9,7 +9,9 @@ QString TPostgresDBHelper::QuoteName(const QString& name) const {
 }
 
 // Every statement commits by itself.
-bool TPostgresDBHelper::UseTransactions() const { return false; }
+bool TPostgresDBHelper::UseTransactions() const {
+    return false;
+}
 
 // One statement that updates the row with the key or, when there is none, inserts
 // it; the same placeholder values are bound into both halves.
@@ -35,25 +37,32 @@ QString TPostgresDBHelper::GetUpsertSql(const QString& schema, const QString& ta
     QString full = GetFullTableName(schema, table);
     return QLatin1String("WITH upsert AS (UPDATE ") + full + QLatin1String(" SET ") +
            assignments.join(QLatin1Char(',')) + QLatin1String(" WHERE ") + keyCondition +
-           QLatin1String(" RETURNING *)") + QLatin1String("\r\n") +
-           QLatin1String("INSERT INTO ") + full + QLatin1String(" (") +
-           JoinQuotedNames(fieldNames) + QLatin1String(") SELECT ") +
+           QLatin1String(" RETURNING *)") + QLatin1String("\r\n") + QLatin1String("INSERT INTO ") +
+           full + QLatin1String(" (") + JoinQuotedNames(fieldNames) + QLatin1String(") SELECT ") +
            placeholders.join(QLatin1Char(',')) +
            QLatin1String(" WHERE NOT EXISTS (SELECT * FROM upsert)");
 }
 
-bool TPostgresDBHelper::HasStringToDateFunction() const { return true; }
+bool TPostgresDBHelper::HasStringToDateFunction() const {
+    return true;
+}
 
 QString TPostgresDBHelper::GetStringToDateFunction(TFieldType) const {
     return QStringLiteral("to_timestamp");
 }
 
-QString TPostgresDBHelper::GetTestSql() const { return QStringLiteral("select now()"); }
+QString TPostgresDBHelper::GetTestSql() const {
+    return QStringLiteral("select now()");
+}
 
 QString TPostgresDBHelper::LimitSql(const QString& sql, int rowCount) const {
     return sql + QLatin1String(" limit ") + QString::number(rowCount);
 }
 
-QString TPostgresDBHelper::GetBlobTypeName() const { return QStringLiteral("BYTEA"); }
+QString TPostgresDBHelper::GetBlobTypeName() const {
+    return QStringLiteral("BYTEA");
+}
 
-QString TPostgresDBHelper::GetClobTypeName() const { return QStringLiteral("TEXT"); }
+QString TPostgresDBHelper::GetClobTypeName() const {
+    return QStringLiteral("TEXT");
+}

@@ -1,0 +1,218 @@
+#include "db/UDBDictionary.h"
+
+#include "app/UException.h"
+#include "app/ULogger.h"
+#include "db/UDBObjectFactory.h"
+#include "platform/UPgConnection.h"
+
+namespace {
+// Column facts of one table, in column order.
+const QString ColumnsSql = QStringLiteral(
+    "SELECT COLUMN_NAME, DATA_TYPE, COLUMN_DEFAULT, IS_NULLABLE, CHARACTER_MAXIMUM_LENGTH,"
+    " NUMERIC_PRECISION, NUMERIC_SCALE FROM INFORMATION_SCHEMA.COLUMNS"
+    " WHERE TABLE_SCHEMA = $1 AND TABLE_NAME = $2 ORDER BY ORDINAL_POSITION");
+
+// Every column of every index of one table: indexes in creation order, columns in
+// key order. Expression parts of an index have no column and are left out.
+const QString IndexColumnsSql = QStringLiteral(
+    "SELECT i.relname AS index_name, a.attname AS column_name, ix.indisunique, ix.indisprimary"
+    " FROM pg_index ix"
+    " JOIN pg_class t ON t.oid = ix.indrelid"
+    " JOIN pg_class i ON i.oid = ix.indexrelid"
+    " JOIN pg_namespace n ON n.oid = t.relnamespace"
+    " JOIN LATERAL unnest(ix.indkey) WITH ORDINALITY AS k(attnum, position) ON true"
+    " JOIN pg_attribute a ON a.attrelid = t.oid AND a.attnum = k.attnum"
+    " WHERE t.relkind IN ('r', 'p') AND t.relname = $1 AND n.nspname = $2"
+    " ORDER BY i.oid, k.position");
+
+QString Sized(const QString& type, const QString& size) {
+    return type + QLatin1Char('(') + size + QLatin1Char(')');
+}
+
+bool OneOf(const QString& text, std::initializer_list<const char*> words) {
+    for (const char* word : words)
+        if (text == QLatin1String(word))
+            return true;
+    return false;
+}
+} // namespace
+
+TDBDictionary::TDBDictionary() = default;
+TDBDictionary::~TDBDictionary() = default;
+
+void TDBDictionary::FillIndexes(const QString& schema, const QString& table, TTableInfo& info) {
+    for (const TCatalogIndexColumn& row : ReadIndexColumns(schema, table)) {
+        info.IndexTypes.SetValue(row.Index, IndexType(row.Unique));
+        AddIndexColumn(info, row.Index, row.Column);
+    }
+}
+
+void TDBDictionary::CompleteTableInfo(const QString&, const QString&, TTableInfo&) {}
+
+QString TDBDictionary::QuoteName(const QString& name) const {
+    return name;
+}
+
+// Type texts of providers without a dictionary of their own.
+TNameValueList TDBDictionary::GetDBFieldTypes(const QString& schema, const QString& table) {
+    TLog::GetLogger().Info(QLatin1String("TDBDictionary.GetDBFieldTypes: ") + QuoteName(schema) +
+                           QLatin1Char('.') + QuoteName(table));
+    TNameValueList types;
+    for (const TCatalogColumn& column : ReadColumns(schema, table)) {
+        QString type = column.DataType.toLower();
+        if (OneOf(type, {"decimal", "numeric"}))
+            type = Sized(type, column.Precision + QLatin1Char(',') + column.Scale);
+        else if (OneOf(type, {"varchar", "nvarchar", "char", "nchar", "vargraphic", "varbinary"}))
+            type = Sized(type, column.MaxLength);
+        types.SetValue(column.Name, type);
+    }
+    return types;
+}
+
+std::unique_ptr<TTableInfo> TDBDictionary::GetTableInfo(const QString& schema,
+                                                        const QString& table) {
+    TLog::GetLogger().Info(QLatin1String("TDBDictionary.GetTableInfo: ") + QuoteName(schema) +
+                           QLatin1Char('.') + QuoteName(table));
+    auto info = std::make_unique<TTableInfo>();
+    info->Schema = schema;
+    info->TableName = table;
+    for (const TCatalogColumn& column : ReadColumns(schema, table)) {
+        QString type = column.DataType.toLower();
+        if (OneOf(type, {"decimal", "numeric"}))
+            type = Sized(type, column.Precision + QLatin1Char(',') + column.Scale);
+        else if (OneOf(type,
+                       {"varchar", "nvarchar", "varchar2", "nvarchar2", "vargraphic", "varbinary"}))
+            type = Sized(type, column.MaxLength == QLatin1String("-1") ? QStringLiteral("MAX")
+                                                                       : column.MaxLength);
+        else if (OneOf(type, {"char", "nchar"}))
+            type = Sized(type, column.MaxLength);
+        info->FieldNames << column.Name;
+        info->FieldTypes.SetValue(column.Name, type);
+        info->NotNulls.SetBool(column.Name, !column.Nullable);
+        info->DefaultValues.SetValue(column.Name, column.Default);
+    }
+    FillIndexes(schema, table, *info);
+    CompleteTableInfo(schema, table, *info);
+    return info;
+}
+
+// Single-column unique indexes, primary key included.
+QStringList TDBDictionary::GetUniqueColumns(const QString& schema, const QString& table) {
+    TTableInfo info;
+    FillIndexes(schema, table, info);
+    QStringList columns;
+    for (qsizetype i = 0; i < info.IndexTypes.Count(); ++i) {
+        QString list = info.IndexColumns.Value(info.IndexTypes.Name(i));
+        if (info.IndexTypes.ValueAt(i) == QLatin1String("UNIQUE") &&
+            !list.contains(QLatin1Char(',')))
+            columns << list;
+    }
+    return columns;
+}
+
+QString TDBDictionary::GetDropTableSql(const QString& schema, const QString& table) const {
+    return QLatin1String("drop table ") + GetFullTableName(schema, table);
+}
+
+void TDBDictionary::SetConnection(TPgConnection* connection) {
+    FConnection = connection;
+    FHelper = TDBObjectFactory::NewDBHelper(GetProviderName());
+}
+
+// The access layer reaches one kind of server.
+QString TDBDictionary::GetProviderName() const {
+    return QStringLiteral("PostgreSQL");
+}
+
+QString TDBDictionary::GetDatabaseName() const {
+    return RequireConnection().Params().Database;
+}
+
+bool TDBDictionary::HasSchemas() const {
+    QString provider = GetProviderName().toLower();
+    return !OneOf(provider, {"access", "sqlite", "dbf"});
+}
+
+QString TDBDictionary::GetFullTableName(const QString& schema, const QString& table) const {
+    return Helper().GetFullTableName(schema, table);
+}
+
+QString TDBDictionary::GetSelectAllSql(const QString& schema, const QString& table) const {
+    return QLatin1String("select * from ") + GetFullTableName(schema, table);
+}
+
+QString TDBDictionary::GetCountSql(const QString& schema, const QString& table) const {
+    return QLatin1String("select count(1) from ") + GetFullTableName(schema, table);
+}
+
+QStringList TDBDictionary::GetFieldNames(const QString& schema, const QString& table) {
+    QString sql = GetSelectAllSql(schema, table) + QLatin1String(" where 1=0");
+    QStringList names;
+    try {
+        TPgResult result = RequireConnection().Exec(sql);
+        for (int i = 0; i < result.FieldCount(); ++i)
+            names << result.FieldName(i);
+    } catch (const TException&) {
+        names.clear();
+    }
+    TLog::GetLogger().Info(QLatin1String("TDBDictionary.GetFieldNames: ") + sql);
+    return names;
+}
+
+bool TDBDictionary::SupportsRecordCount(const QString& sql) const {
+    return Helper().SupportsRecordCount(FConnection, sql);
+}
+
+TPgConnection& TDBDictionary::RequireConnection() const {
+    if (!FConnection)
+        throw TException(QStringLiteral("The dictionary has no connection"));
+    return *FConnection;
+}
+
+const TDBHelper& TDBDictionary::Helper() const {
+    if (!FHelper)
+        throw TException(QStringLiteral("The dictionary has no connection"));
+    return *FHelper;
+}
+
+std::vector<TDBDictionary::TCatalogColumn> TDBDictionary::ReadColumns(const QString& schema,
+                                                                      const QString& table) {
+    TPgResult result = RequireConnection().Exec(ColumnsSql, {schema, table});
+    std::vector<TCatalogColumn> columns;
+    columns.reserve(size_t(result.RowCount()));
+    for (int row = 0; row < result.RowCount(); ++row) {
+        TCatalogColumn column;
+        column.Name = result.Value(row, 0);
+        column.DataType = result.Value(row, 1);
+        column.Default = result.Value(row, 2);
+        column.Nullable = result.Value(row, 3) != QLatin1String("NO");
+        column.MaxLength = result.Value(row, 4);
+        column.Precision = result.Value(row, 5);
+        column.Scale = result.Value(row, 6);
+        columns.push_back(std::move(column));
+    }
+    return columns;
+}
+
+std::vector<TDBDictionary::TCatalogIndexColumn>
+TDBDictionary::ReadIndexColumns(const QString& schema, const QString& table) {
+    TPgResult result = RequireConnection().Exec(IndexColumnsSql, {table, schema});
+    std::vector<TCatalogIndexColumn> rows;
+    rows.reserve(size_t(result.RowCount()));
+    for (int row = 0; row < result.RowCount(); ++row)
+        rows.push_back({result.Value(row, 0), result.Value(row, 1),
+                        result.Value(row, 2) == QLatin1String("t"),
+                        result.Value(row, 3) == QLatin1String("t")});
+    return rows;
+}
+
+QString TDBDictionary::IndexType(bool unique) {
+    return unique ? QStringLiteral("UNIQUE") : QStringLiteral("NON_UNIQUE");
+}
+
+void TDBDictionary::AddIndexColumn(TTableInfo& info, const QString& index, const QString& column) {
+    info.IndexColumns.SetValue(index,
+                               info.IndexColumns.Contains(index)
+                                   ? info.IndexColumns.Value(index) + QLatin1Char(',') + column
+                                   : column);
+}
