@@ -1,6 +1,8 @@
 #include "db/UDBObjectFactory.h"
 
+#include "db/UDBDictionary.h"
 #include "db/UDBHelper.h"
+#include "db/UUniSqlExecutor.h"
 #include "platform/UPgConnection.h"
 
 TDBObjectFactory::TDBObjectFactory(QString dbTypeText) : FDBTypeText(std::move(dbTypeText)) {}
@@ -29,6 +31,19 @@ TPgConnection* TDBObjectFactory::GetConnection() const {
 
 std::unique_ptr<TDBHelper> TDBObjectFactory::NewDBHelper(const QString& text) {
     return NewDBClass<TDBHelper>(text, QStringLiteral("DBHelper"));
+}
+
+std::unique_ptr<TDBDictionary> TDBObjectFactory::NewDictionary(TPgConnection* connection) {
+    auto dictionary =
+        NewDBClass<TDBDictionary>(QStringLiteral("PostgreSQL"), QStringLiteral("DBDictionary"));
+    dictionary->SetConnection(connection);
+    return dictionary;
+}
+
+std::unique_ptr<TUniSqlExecutor> TDBObjectFactory::NewSqlExecutor(TPgConnection* connection) {
+    auto executor = std::make_unique<TUniSqlExecutor>();
+    executor->SetConnection(connection);
+    return executor;
 }
 
 std::unique_ptr<TPgConnection> TDBObjectFactory::NewConnection(const QString& dbTypeText) {

@@ -36,6 +36,10 @@ public:
         return TRttiUtil::CreateObjectAs<T>(GetQualifiedClassName(text, suffix));
     }
     static std::unique_ptr<TDBHelper> NewDBHelper(const QString& text);
+    // The dictionary of the connection's provider, given the connection (not owned).
+    static std::unique_ptr<TDBDictionary> NewDictionary(TPgConnection* connection);
+    // An SQL executor on the connection (not owned).
+    static std::unique_ptr<TUniSqlExecutor> NewSqlExecutor(TPgConnection* connection);
 
 private:
     QString FDBTypeText;

@@ -39,11 +39,9 @@ protected:
             create table public.plain (k int);)");
         FConnection = OpenTestConnection(FDb);
         // Made by name, as the object factory makes it.
-        FMade = TDBObjectFactory::NewDBClass<TDBDictionary>(QStringLiteral("PostgreSQL"),
-                                                            QStringLiteral("DBDictionary"));
+        FMade = TDBObjectFactory::NewDictionary(FConnection.get());
         ASSERT_EQ(FMade->ClassName(), QStringLiteral("TPostgresDBDictionary"));
         FDictionary = &CheckedCast<TUniDBDictionary>(*FMade);
-        FDictionary->SetConnection(FConnection.get());
     }
 
     TTestDatabase FDb;

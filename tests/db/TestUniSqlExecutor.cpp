@@ -1,4 +1,5 @@
 #include "app/UException.h"
+#include "db/UDBObjectFactory.h"
 #include "db/UUniSqlExecutor.h"
 #include "support/UPgTestConnection.h"
 
@@ -9,8 +10,8 @@ namespace {
 TEST(TestUniSqlExecutor, StopsAtTheFirstFailureAndKeepsEarlierStatements) {
     TTestDatabase db;
     std::unique_ptr<TPgConnection> connection = OpenTestConnection(db);
-    TUniSqlExecutor executor;
-    executor.SetConnection(connection.get());
+    std::unique_ptr<TUniSqlExecutor> made = TDBObjectFactory::NewSqlExecutor(connection.get());
+    TUniSqlExecutor& executor = *made;
 
     EXPECT_TRUE(executor.Execute(
         QStringLiteral("create table t (a text);\ninsert into t values ('x;y'), ($$a'b$$);")));
