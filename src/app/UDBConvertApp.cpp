@@ -5,6 +5,7 @@
 #include "app/UDBGlobalStore.h"
 #include "app/UFileLogAppender.h"
 #include "db/UDBConvertObjectFactory.h"
+#include "db/UDBLogon.h"
 #include "db/UDBObjectFactory.h"
 #include "db/URttiUtil.h"
 #include "platform/UPgConnection.h"
@@ -96,12 +97,11 @@ void TDBConvertApp::DoneObjects() {
 }
 
 TDBLogonOption* TDBConvertApp::GetSourceLogonOption() const {
-    // The logon option is the logon's; it joins with the logon class.
-    return nullptr;
+    return FSourceDBFactory ? FSourceDBFactory->GetLogon()->GetLogonOption() : nullptr;
 }
 
 TDBLogonOption* TDBConvertApp::GetTargetLogonOption() const {
-    return nullptr;
+    return FTargetDBFactory ? FTargetDBFactory->GetLogon()->GetLogonOption() : nullptr;
 }
 
 bool TDBConvertApp::RunCommandLine() {

@@ -3,7 +3,9 @@
 #include "app/UException.h"
 #include "app/ULogger.h"
 #include "app/UMyIniFile.h"
+#include "db/UDBLogon.h"
 #include "db/UDBObjectFactory.h"
+#include "db/UUniSqlExecutor.h"
 #include "session/UConvertSessionObjectFactory.h"
 
 #include <QFile>
@@ -122,17 +124,11 @@ bool TDBConvertCmdLineProcessor::LogonTarget(bool fromParams) {
 }
 
 bool TDBConvertCmdLineProcessor::LogonFromCmdLine(TDBObjectFactory& factory) {
-    // The factory's logon (the connection owner) logs on from the parameters here once
-    // it exists.
-    throw TException(QStringLiteral("Can not logon %1 DB: logging on is not available yet.")
-                         .arg(factory.GetDBTypeText()));
+    return factory.GetLogon()->LogonFromCmdLine(Parameters());
 }
 
 bool TDBConvertCmdLineProcessor::LogonFromIni(TDBObjectFactory& factory, const QString& section) {
-    // The factory's logon logs on from the session file's section here once it exists.
-    throw TException(
-        QStringLiteral("Can not logon %1 DB from \"%2\": logging on is not available yet.")
-            .arg(factory.GetDBTypeText(), section));
+    return factory.GetLogon()->LogonFromIni(FSessionFileName, section);
 }
 
 void TDBConvertCmdLineProcessor::RunWorkspace() {
@@ -189,9 +185,9 @@ void TDBConvertCmdLineProcessor::ExecuteSqlFile() {
 }
 
 void TDBConvertCmdLineProcessor::RunSqlScript(TDBObjectFactory& factory, const QString& script) {
-    // The factory's SQL executor runs the script on its connection here once it exists.
-    throw TException(QStringLiteral("Running SQL scripts on %1 is not available yet.")
-                         .arg(factory.GetDBTypeText()));
+    TUniSqlExecutor executor;
+    executor.SetConnection(factory.GetConnection());
+    executor.Execute(script);
 }
 
 void TConvertSessionCmdHandler::Run(const QString& sessionFile, const QString& logFileName) {

@@ -2,10 +2,14 @@
 
 #include "db/UDBDictionary.h"
 #include "db/UDBHelper.h"
+#include "db/UDBLogon.h"
+#include "db/UDBLogonOption.h"
 #include "db/UUniSqlExecutor.h"
 #include "platform/UPgConnection.h"
 
-TDBObjectFactory::TDBObjectFactory(QString dbTypeText) : FDBTypeText(std::move(dbTypeText)) {}
+TDBObjectFactory::TDBObjectFactory(QString dbTypeText)
+    : FDBTypeText(std::move(dbTypeText)), FLogon(NewLogon(FDBTypeText)),
+      FDictionary(NewDictionary(GetConnection())), FSqlExecutor(NewSqlExecutor(GetConnection())) {}
 
 TDBObjectFactory::~TDBObjectFactory() = default;
 
@@ -14,19 +18,19 @@ QString TDBObjectFactory::GetDBTypeText() const {
 }
 
 TDBDictionary* TDBObjectFactory::GetDictionary() const {
-    return nullptr;
+    return FDictionary.get();
 }
 
 TDBLogon* TDBObjectFactory::GetLogon() const {
-    return nullptr;
+    return FLogon.get();
 }
 
 TUniSqlExecutor* TDBObjectFactory::GetSqlExecutor() const {
-    return nullptr;
+    return FSqlExecutor.get();
 }
 
 TPgConnection* TDBObjectFactory::GetConnection() const {
-    return nullptr;
+    return FLogon->GetConnection();
 }
 
 std::unique_ptr<TDBHelper> TDBObjectFactory::NewDBHelper(const QString& text) {
@@ -49,4 +53,12 @@ std::unique_ptr<TUniSqlExecutor> TDBObjectFactory::NewSqlExecutor(TPgConnection*
 std::unique_ptr<TPgConnection> TDBObjectFactory::NewConnection(const QString& dbTypeText) {
     // Every database of this system is reached through the PostgreSQL client library.
     return std::make_unique<TPgConnection>();
+}
+
+std::unique_ptr<TDBLogon> TDBObjectFactory::NewLogon(const QString& dbTypeText) {
+    return std::make_unique<TDBLogon>(dbTypeText);
+}
+
+std::unique_ptr<TDBLogonOption> TDBObjectFactory::NewLogonOption(const QString& dbTypeText) {
+    return NewDBClass<TDBLogonOption>(dbTypeText, QStringLiteral("DBLogonOption"));
 }

@@ -8,12 +8,13 @@
 class TDBDictionary;
 class TDBHelper;
 class TDBLogon;
+class TDBLogonOption;
 class TPgConnection;
 class TUniSqlExecutor;
 
-// Everything one database needs, made for its type text ("Postgres"). The logon
-// (connection owner), the metadata dictionary and the SQL executor are created here
-// with the factory as their classes are built; until then the getters answer null.
+// Everything one database needs, made for its type text ("Postgres"): the logon
+// (connection owner), then the metadata dictionary and the SQL executor, both on
+// the logon's connection.
 class TDBObjectFactory {
 public:
     explicit TDBObjectFactory(QString dbTypeText);
@@ -25,7 +26,7 @@ public:
     virtual TDBDictionary* GetDictionary() const;
     virtual TDBLogon* GetLogon() const;
     virtual TUniSqlExecutor* GetSqlExecutor() const;
-    // The logon's connection; null while there is no logon.
+    // The logon's connection.
     TPgConnection* GetConnection() const;
 
     // A new, closed connection for the type text.
@@ -36,6 +37,8 @@ public:
         return TRttiUtil::CreateObjectAs<T>(GetQualifiedClassName(text, suffix));
     }
     static std::unique_ptr<TDBHelper> NewDBHelper(const QString& text);
+    static std::unique_ptr<TDBLogon> NewLogon(const QString& dbTypeText);
+    static std::unique_ptr<TDBLogonOption> NewLogonOption(const QString& dbTypeText);
     // The dictionary of the connection's provider, given the connection (not owned).
     static std::unique_ptr<TDBDictionary> NewDictionary(TPgConnection* connection);
     // An SQL executor on the connection (not owned).
@@ -43,4 +46,9 @@ public:
 
 private:
     QString FDBTypeText;
+    // Freed in reverse order: the executor and the dictionary before the logon
+    // whose connection they borrow.
+    std::unique_ptr<TDBLogon> FLogon;
+    std::unique_ptr<TDBDictionary> FDictionary;
+    std::unique_ptr<TUniSqlExecutor> FSqlExecutor;
 };

@@ -1,4 +1,5 @@
 #include "support/UQtPrint.h"
+#include "support/UTestCluster.h"
 
 #include <QFile>
 #include <QProcess>
@@ -70,4 +71,95 @@ TEST(RowferryProgram, HelpAndVersion) {
     const TProgramRun version = RunProgram({"--version"});
     EXPECT_EQ(version.ExitCode, 0);
     EXPECT_EQ(version.Out, QStringLiteral("rowferry " ROWFERRY_VERSION "\n"));
+}
+
+namespace {
+
+QStringList LogonParams(const TTestDatabase& db) {
+    const auto& server = TestServer();
+    return {"postgres_server=" + server.Host, "postgres_port=" + QString::number(server.Port),
+            "postgres_username=" + server.User, "postgres_password=" + server.Password,
+            "postgres_database=" + db.Name()};
+}
+
+QString ReadLog(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+} // namespace
+
+TEST(RowferryProgram, SqlFileRunsOnTheDatabaseNamedByItsParameter) {
+    TTestDatabase db;
+    QTemporaryDir dir;
+    for (const char* parameter : {"source_sql", "dest_sql", "sql"}) {
+        SCOPED_TRACE(parameter);
+        const QString script = dir.filePath(QString::fromLatin1(parameter) + ".sql");
+        QFile file(script);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("create table t_%1 (id int);\r\ninsert into t_%1 values (1);\r\n")
+                       .arg(QString::fromLatin1(parameter))
+                       .toUtf8());
+        file.close();
+        const QString logFile = dir.filePath(QString::fromLatin1(parameter) + ".log");
+        const TProgramRun run = RunProgram(
+            QStringList{QString::fromLatin1(parameter) + "=" + script, "logfile=" + logFile} +
+            LogonParams(db));
+        EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+        EXPECT_EQ(db.Scalar("select count(*) from t_" + std::string(parameter)), "1");
+        const QString log = ReadLog(logFile);
+        EXPECT_TRUE(log.contains("[info]\tstart execute sql.\r\n")) << log.toStdString();
+        EXPECT_TRUE(log.contains("[info]\tend execute sql.\r\n")) << log.toStdString();
+        EXPECT_FALSE(log.contains("[error]")) << log.toStdString();
+    }
+}
+
+TEST(RowferryProgram, FailingSqlFileKeepsEarlierStatementsAndFailsTheRun) {
+    TTestDatabase db;
+    QTemporaryDir dir;
+    const QString script = dir.filePath("x.sql");
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("create table t (id int primary key);\r\n"
+               "insert into t values (1);\r\n"
+               "insert into t values (1);\r\n"
+               "insert into t values (2);\r\n");
+    file.close();
+    const QString logFile = dir.filePath("run.log");
+    const TProgramRun run =
+        RunProgram(QStringList{"source_sql=" + script, "logfile=" + logFile} + LogonParams(db));
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(db.Scalar("select string_agg(id::text, ',') from t"), "1");
+
+    const QStringList lines = ReadLog(logFile).split("\r\n");
+    auto find = [&](const QString& text) {
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (lines[i].contains(text))
+                return i;
+        return qsizetype(-1);
+    };
+    const qsizetype start = find("] [info]\tstart execute sql.");
+    const qsizetype scriptLine = find("insert into t values (2);");
+    const qsizetype failure =
+        find("] [error]\texception: duplicate key value violates unique constraint");
+    const qsizetype end = find("] [info]\tend execute sql.");
+    EXPECT_TRUE(start >= 0 && start < scriptLine && scriptLine < failure && failure < end)
+        << ReadLog(logFile).toStdString();
+}
+
+TEST(RowferryProgram, FailedLogonIsLoggedAndFailsTheRun) {
+    TTestDatabase db;
+    QTemporaryDir dir;
+    const QString logFile = dir.filePath("run.log");
+    QStringList params = LogonParams(db);
+    params[3] = "postgres_password=Not-The-Password-42";
+    const TProgramRun run = RunProgram(
+        QStringList{"source_sql=" + dir.filePath("x.sql"), "logfile=" + logFile} + params);
+    EXPECT_EQ(run.ExitCode, 1);
+    const QString log = ReadLog(logFile);
+    EXPECT_TRUE(log.contains("] [error]\tCan not via cmd login database " + db.Name() + ". "))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains("password authentication failed")) << log.toStdString();
+    EXPECT_FALSE(log.contains("Not-The-Password-42"));
+    EXPECT_FALSE(log.contains("start execute sql."));
 }

@@ -147,11 +147,12 @@ TEST(SSHConnection, ChangedHostKeyIsRefusedWhateverTheDecision) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QStringLiteral("[%1]:%2 ssh-ed25519 "
-                              "AAAAC3NzaC1lZDI1NTE5AAAAIO7tQI7x96EwgJw1WWx8XjZO45Sql8lwap7jQ+YGeXsf\n")
-                   .arg(server.Host)
-                   .arg(server.Port)
-                   .toUtf8());
+    file.write(
+        QStringLiteral("[%1]:%2 ssh-ed25519 "
+                       "AAAAC3NzaC1lZDI1NTE5AAAAIO7tQI7x96EwgJw1WWx8XjZO45Sql8lwap7jQ+YGeXsf\n")
+            .arg(server.Host)
+            .arg(server.Port)
+            .toUtf8());
     file.close();
 
     TSSHConnection ssh;
