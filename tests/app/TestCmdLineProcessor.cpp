@@ -1,9 +1,15 @@
 #include "app/UDBConvertCmdLineProcessor.h"
 #include "app/UException.h"
+#include "db/UDBLogon.h"
 #include "db/UDBObjectFactory.h"
+#include "db/postgres/UPostgresDBLogonOption.h"
+#include "platform/UPgConnection.h"
 #include "session/UConvertSessionObjectFactory.h"
 
 #include "support/UQtPrint.h"
+#include "support/UTempHome.h"
+#include "support/UTestCluster.h"
+#include "support/UTestSshServer.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -207,4 +213,48 @@ TEST(CmdLineOutcome, WorstOutcomeWins) {
     processor.NoteOutcome(TRunOutcome::PartlyConverted);
     processor.NoteOutcome(TRunOutcome::Succeeded);
     EXPECT_EQ(processor.ExitStatus(), 1);
+}
+
+// Without logon parameters both databases log on from the session file's sections;
+// a tunnel that cannot be opened stops the run with the logon's own message.
+TEST_F(CmdLine, LogsOnFromTheSessionFilesSections) {
+    TTempHome home;
+    TTestDatabase sourceDb, targetDb;
+    const auto& server = TestServer();
+    const QString session = Path(QStringLiteral("copy.uld"));
+    for (const auto& [section, db] : {std::pair{"SourceDB", &sourceDb}, {"TargetDB", &targetDb}}) {
+        TPostgresDBLogonOption option;
+        option.Server = server.Host;
+        option.Port = QString::number(server.Port);
+        option.Username = server.User;
+        option.Password = server.Password;
+        option.Database = db->Name();
+        option.SaveToIni(session, QString::fromLatin1(section));
+    }
+    const QString missing = Path(QStringLiteral("missing.txt"));
+    {
+        TDBObjectFactory source(QStringLiteral("Postgres")), target(QStringLiteral("Postgres"));
+        EXPECT_EQ(Run({"session=" + session, "workspace=" + missing}, &source, &target),
+                  QStringList{Error("workspace file: " + missing + " not exists.")});
+        EXPECT_EQ(source.GetConnection()->Params().Database, sourceDb.Name());
+        EXPECT_EQ(target.GetConnection()->Params().Database, targetDb.Name());
+        EXPECT_TRUE(source.GetLogon()->IsConnected());
+        EXPECT_TRUE(target.GetLogon()->IsConnected());
+    }
+
+    TPostgresDBLogonOption tunnelled;
+    tunnelled.LoadFromIni(session, QStringLiteral("SourceDB"));
+    tunnelled.UseSSH = true;
+    tunnelled.SSHOption.SSHHost = TestSshServer().Host;
+    tunnelled.SSHOption.SSHPort = 1; // nothing listens there
+    tunnelled.SaveToIni(session, QStringLiteral("SourceDB"));
+    QFile::remove(Path(QStringLiteral("run.log")));
+    TDBObjectFactory source(QStringLiteral("Postgres")), target(QStringLiteral("Postgres"));
+    const QStringList log = Run({"session=" + session}, &source, &target);
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].startsWith(
+        Error("Can not via ini login database " + sourceDb.Name() + ". At SSH connect: ")))
+        << log[0].toStdString();
+    EXPECT_FALSE(FResult);
+    EXPECT_EQ(FExitStatus, 1);
 }
