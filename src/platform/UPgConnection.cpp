@@ -123,8 +123,9 @@ void TPgConnection::ApplySessionSettings() {
                             " pg_catalog.set_config('IntervalStyle', 'postgres', false),"
                             " pg_catalog.set_config('extra_float_digits', '3', false),"
                             " pg_catalog.set_config('bytea_output', 'hex', false),"
+                            " pg_catalog.set_config('standard_conforming_strings', 'on', false),"
                             " pg_catalog.version()"));
-    FServerVersionFull = result.Value(0, 4);
+    FServerVersionFull = result.Value(0, 5);
 }
 
 void TPgConnection::Close() {

@@ -31,7 +31,8 @@ enum class TPgIsolation { Default, ReadCommitted, RepeatableRead, Serializable }
 
 // One session with a PostgreSQL server. Every session is set up so that values
 // travel as exact, unambiguous text: client encoding UTF8, DateStyle ISO,
-// IntervalStyle postgres, extra_float_digits 3, bytea_output hex.
+// IntervalStyle postgres, extra_float_digits 3, bytea_output hex, and
+// standard_conforming_strings on, so a literal needs only its single quotes doubled.
 // Failures raise TException with the server's message and its SQLSTATE.
 class TPgConnection {
 public:

@@ -1,6 +1,6 @@
 #include "app/UException.h"
 #include "db/postgres/UPostgresDBHelper.h"
-#include "support/UTestCluster.h"
+#include "support/UPgTestConnection.h"
 
 #include <gtest/gtest.h>
 
@@ -78,16 +78,21 @@ TEST(TestDBHelper, QuotedNamesAddressAwkwardObjects) {
     EXPECT_EQ(actual, expected);
 }
 
+// Literals read back unchanged even where the server's default would take
+// backslashes as escapes.
 TEST(TestDBHelper, EscapedStringsReadBackUnchanged) {
     TPostgresDBHelper helper;
     EXPECT_EQ(helper.EscapeString(QStringLiteral("O'Brien")), QStringLiteral("O''Brien"));
     TTestDatabase db;
+    db.Exec(Utf8(QLatin1String("alter database ") + helper.QuoteName(db.Name()) +
+                 QLatin1String(" set standard_conforming_strings = off")));
+    std::unique_ptr<TPgConnection> connection = OpenTestConnection(db);
     for (const QString& text :
          {QStringLiteral("O'Brien"), QStringLiteral("''"), QStringLiteral("back\\slash\\'"),
-          QStringLiteral("Größe \"q\""), QStringLiteral("")}) {
-        std::string literal =
-            Utf8(QLatin1Char('\'') + helper.EscapeString(text) + QLatin1Char('\''));
-        EXPECT_EQ(db.Scalar("select " + literal), Utf8(text)) << literal;
+          QStringLiteral("\\' or 1=1 --"), QStringLiteral("Größe \"q\""), QStringLiteral("")}) {
+        QString literal = QLatin1Char('\'') + helper.EscapeString(text) + QLatin1Char('\'');
+        TPgResult result = connection->Exec(QLatin1String("select ") + literal);
+        EXPECT_EQ(result.Value(0, 0), text) << Utf8(literal);
     }
 }
 
