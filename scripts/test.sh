@@ -25,4 +25,5 @@ fi
 # Tests never touch the user's own settings, logs or documents.
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
 mkdir -p "$HOME"
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@"
+# One test at a time: the tunnel tests take loopback ports from 4217 upward.
+ctest --test-dir "$build" --output-on-failure "$@"
