@@ -1,0 +1,69 @@
+// Reads a table of many rows through the database reader and prints the peak
+// resident memory, which stays bounded whatever the table's size.
+//   read_memory [rows] [fetch rows]     (server from PGHOST, PGPORT, PGUSER, PGPASSWORD, PGDATABASE)
+#include "app/UException.h"
+#include "engine/UUniDBReader.h"
+#include "platform/UPgConnection.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+
+long PeakRssKb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const qint64 rows = args.size() > 1 ? args[1].toLongLong() : 1000000;
+    const int fetchRows = args.size() > 2 ? args[2].toInt() : 10000;
+    try {
+        TPgConnectParams params;
+        params.Port = 0; // libpq's environment decides
+        TPgConnection connection(params);
+        connection.Open();
+        connection.Exec(QStringLiteral("drop table if exists rowferry_read_memory"));
+        connection.Exec(QStringLiteral("create unlogged table rowferry_read_memory as "
+                                       "select g as id, md5(g::text) as label, now() as at "
+                                       "from generate_series(1, %1) g")
+                            .arg(rows));
+        const long before = PeakRssKb();
+
+        TUniDBReader reader;
+        reader.SetConnection(&connection);
+        reader.SetFetchRows(fetchRows);
+        reader.SetSourceKind(QStringLiteral("Table"));
+        reader.SetSql(QStringLiteral("select * from rowferry_read_memory"));
+        QElapsedTimer timer;
+        timer.start();
+        reader.Open();
+        const int count = reader.RecordCount();
+        qint64 read = 0, characters = 0;
+        while (reader.HasNext()) {
+            for (int column = 0; column < reader.ColumnCount(); ++column)
+                characters += reader.FilteredValue(column).size();
+            ++read;
+            reader.Next();
+        }
+        reader.Close();
+        const qint64 ms = timer.elapsed();
+        connection.Exec(QStringLiteral("drop table rowferry_read_memory"));
+
+        std::printf("rows read: %lld of %lld (count %d), fetch rows %d, %lld characters\n",
+                    read, rows, count, reader.GetFetchRows(), characters);
+        std::printf("time: %lld ms\n", ms);
+        std::printf("peak RSS: %ld kB (before reading: %ld kB)\n", PeakRssKb(), before);
+        return read == rows ? 0 : 1;
+    } catch (const TException& error) {
+        std::fprintf(stderr, "%s\n", qPrintable(error.Message()));
+        return 1;
+    }
+}
