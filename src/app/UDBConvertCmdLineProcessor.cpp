@@ -6,6 +6,9 @@
 #include "db/UDBLogon.h"
 #include "db/UDBObjectFactory.h"
 #include "db/UUniSqlExecutor.h"
+#include "engine/ULogConvertOutputer.h"
+#include "session/UConvertSession.h"
+#include "session/UConvertSessionExecutor.h"
 #include "session/UConvertSessionObjectFactory.h"
 
 #include <QFile>
@@ -152,12 +155,12 @@ void TDBConvertCmdLineProcessor::RunSession() {
     }
     Log().Info(FSessionFileName);
     if (!SessionObjectFactory())
-        throw TException(QStringLiteral("Running session files is not available yet."));
+        throw TException(QStringLiteral("There is no session object factory to run sessions with."));
     if (!SessionObjectFactory()->IsSessionFile(FSessionFileName)) {
         LogError(QStringLiteral("invalid session file: ") + FSessionFileName);
         return;
     }
-    TConvertSessionCmdHandler(SessionObjectFactory()).Run(FSessionFileName, LogFileName());
+    NoteOutcome(TConvertSessionCmdHandler(SessionObjectFactory()).Run(FSessionFileName, LogFileName()));
 }
 
 void TDBConvertCmdLineProcessor::ExecuteSqlFile() {
@@ -190,8 +193,20 @@ void TDBConvertCmdLineProcessor::RunSqlScript(TDBObjectFactory& factory, const Q
     executor.Execute(script);
 }
 
-void TConvertSessionCmdHandler::Run(const QString& sessionFile, const QString& logFileName) {
-    // Loading the session, its executor and its log outputer join here with the
-    // session classes.
-    throw TException(QStringLiteral("Running session files is not available yet."));
+TRunOutcome TConvertSessionCmdHandler::Run(const QString& sessionFile, const QString& logFileName) {
+    const std::unique_ptr<TConvertSession> session = FSessionObjectFactory->LoadSession(sessionFile);
+    const std::unique_ptr<TLogConvertOutputer> outputer =
+        FSessionObjectFactory->NewCmdOutputer(sessionFile, logFileName);
+    // Freed in reverse: the executor, bound to the outputer, before the session.
+    const std::unique_ptr<TConvertSessionExecutor> executor =
+        FSessionObjectFactory->NewExecutor(sessionFile);
+    executor->SetSession(session.get());
+    executor->SetOutputer(outputer.get());
+    executor->Execute();
+    TRunOutcome outcome = TRunOutcome::Succeeded;
+    if (executor->RunFailed() || executor->FailedItemCount() > 0)
+        outcome = TRunOutcome::Failed;
+    else if (!executor->FailedItems().isEmpty())
+        outcome = TRunOutcome::PartlyConverted;
+    return outcome;
 }

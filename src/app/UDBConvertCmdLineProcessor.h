@@ -44,7 +44,9 @@ public:
     explicit TConvertSessionCmdHandler(TConvertSessionObjectFactory* factory)
         : FSessionObjectFactory(factory) {}
 
-    void Run(const QString& sessionFile, const QString& logFileName);
+    // Failed when the run or an item failed, PartlyConverted when an item converted only
+    // some of its rows or was stopped; failures to load the session raise.
+    TRunOutcome Run(const QString& sessionFile, const QString& logFileName);
 
 private:
     TConvertSessionObjectFactory* FSessionObjectFactory;

@@ -1,6 +1,6 @@
 #include "app/UFerrybase.h"
 
-#include "session/UConvertSessionObjectFactory.h"
+#include "session/UFerrybaseSessionObjectFactory.h"
 
 void TFerrybase::RunWindow() {
     if (!WindowRunner)
@@ -9,8 +9,7 @@ void TFerrybase::RunWindow() {
 }
 
 std::unique_ptr<TConvertSessionObjectFactory> TFerrybase::CreateSessionObjectFactory() {
-    // The copier family's session object factory joins here with the session kinds.
-    return nullptr;
+    return std::make_unique<TFerrybaseSessionObjectFactory>();
 }
 
 bool TFerrybase::IsDBToDB() const {

@@ -4,7 +4,7 @@
 #include "db/UDBObjectFactory.h"
 #include "db/postgres/UPostgresDBLogonOption.h"
 #include "platform/UPgConnection.h"
-#include "session/UConvertSessionObjectFactory.h"
+#include "session/UFerrybaseSessionObjectFactory.h"
 
 #include "support/UQtPrint.h"
 #include "support/UTempHome.h"
@@ -18,15 +18,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Session files are told by their extension, compared case-sensitively.
-class TExtensionSessionFactory : public TConvertSessionObjectFactory {
-public:
-    bool IsSessionFile(const QString& fileName) const override {
-        const QString suffix = QFileInfo(fileName).suffix();
-        return QStringList{"uld", "ulq", "ula", "uls"}.contains(suffix);
-    }
-};
 
 class CmdLine : public ::testing::Test {
 protected:
@@ -70,7 +61,7 @@ protected:
     }
 
     QTemporaryDir FDir;
-    TExtensionSessionFactory FSessions;
+    TFerrybaseSessionObjectFactory FSessions;
     bool FResult = false;
     int FExitStatus = -1;
 };

@@ -1,0 +1,218 @@
+#include "session/UConvertSessionExecutor.h"
+
+#include "app/UApp.h"
+#include "app/ULogger.h"
+#include "engine/UBatchOutputer.h"
+#include "engine/UConvertOutputer.h"
+#include "engine/UExceptionMessage.h"
+#include "engine/UGridDataConverter.h"
+#include "platform/UAppPaths.h"
+#include "session/UConvertItem.h"
+#include "session/UConvertSession.h"
+#include "session/UConvertTypeOptions.h"
+#include "session/USourceOptions.h"
+#include "session/USourceSetOptions.h"
+
+#include <QFile>
+
+namespace {
+void Debug(const QString& text) {
+    TLog::GetLogger().Debug(text);
+}
+} // namespace
+
+TConvertSessionExecutor::TConvertSessionExecutor()
+    : FConverter(std::make_unique<TGridDataConverter>()) {}
+
+TConvertSessionExecutor::~TConvertSessionExecutor() = default;
+
+void TConvertSessionExecutor::SetSession(TTaskSession* session) {
+    TSessionExecutor::SetSession(session);
+    FConvertSession = session ? &CheckedCast<TConvertSession>(*session) : nullptr;
+    FConverter->SetItem(FConvertSession ? &FConvertSession->ConvertItem() : nullptr);
+}
+
+void TConvertSessionExecutor::Output(const QString& text) {
+    if (Outputer())
+        Outputer()->Output(text);
+}
+
+void TConvertSessionExecutor::Report(const QString& text) {
+    Output(text);
+    Debug(text);
+}
+
+bool TConvertSessionExecutor::Execute() {
+    FRunFailed = false;
+    DumpRecent();
+    bool result = true;
+    try {
+        if (!FConvertSession)
+            throw TException(QStringLiteral("TConvertSessionExecutor.Execute: no session."));
+        FItemCount = FConvertSession->ItemCount();
+        if (FBatchOutputer) {
+            FBatchOutputer->Reset();
+            FBatchOutputer->SetTotal(FItemCount);
+        }
+        if (!Outputer())
+            throw TException(QStringLiteral("TConvertSessionExecutor.Execute: no outputer."));
+        FConvertOutputer = &CheckedCast<TConvertOutputer>(*Outputer());
+        FConvertOutputer->SetStatus(&FConverter->Status());
+        FConvertOutputer->Bind();
+        Convert();
+    } catch (const std::exception& error) {
+        const QString message = ExceptionMessage(error);
+        FRunFailed = true;
+        result = false;
+        try {
+            Output(message);
+        } catch (const std::exception&) {
+            // The error log below still has it.
+        }
+        TLog::GetLogger().Error(QStringLiteral("In TConvertSessionExecutor.Execute, ") + message);
+    }
+    TExceptionStat::ReportCollected(QStringLiteral("Convert Has Exception."));
+    return result;
+}
+
+void TConvertSessionExecutor::DumpRecent() {
+    if (!TApp::IsWindowMode() || !FConvertSession)
+        return;
+    QString path;
+    try {
+        path = AppDataFolder() + QStringLiteral("/recent.") + FConvertSession->DefaultExt();
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw TException(file.errorString());
+    } catch (const std::exception& error) {
+        Debug(QStringLiteral("Cannot create template session file \"") + path +
+              QStringLiteral("\": ") + ExceptionMessage(error));
+        return;
+    }
+    try {
+        FConvertSession->WriteToFile(path);
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw TException(file.errorString());
+        Debug(QString::fromUtf8(file.readAll()));
+    } catch (const std::exception& error) {
+        Debug(QStringLiteral("Cannot dump session file: ") + ExceptionMessage(error));
+    }
+}
+
+void TConvertSessionExecutor::Convert() {
+    const QString noun = FConvertSession->ConvertTypeOptions().ItemNoun();
+    FTotalRecords = 0;
+    FEntered = 0;
+    FFailedCount = 0;
+    FFailed.clear();
+    FSucceeded.clear();
+    Report(QStringLiteral("Start Convert"));
+    for (int index = 0; index < FItemCount && !FStopRequested; ++index)
+        ConvertItem(index);
+    FStopRequested = false;
+    Report(QStringLiteral("Total Convert Records: ") + QString::number(FTotalRecords));
+    Report(QStringLiteral("End Convert"));
+    if (FItemCount > 1) {
+        const int failed = int(FFailed.size());
+        Report(QStringLiteral("Total %1 %2").arg(FItemCount).arg(noun));
+        Report(QStringLiteral("Converted %1 %2").arg(FEntered).arg(noun));
+        Report(QStringLiteral("Succeeded %1 %2").arg(FEntered - failed).arg(noun));
+        Report(QStringLiteral("Failed (partly) %1 %2").arg(failed).arg(noun));
+        if (failed > 0) {
+            Report(QStringLiteral("Failed (partly) ") + noun + QLatin1Char(':'));
+            for (const QString& name : FFailed)
+                Report(name);
+        }
+    }
+    if (FBatchOutputer)
+        FBatchOutputer->AllDone(FTotalRecords);
+    FConvertSession->SourceSetOptions().AfterConvert(FSucceeded);
+}
+
+void TConvertSessionExecutor::ConvertItem(int index) {
+    ++FEntered;
+    QString name;
+    try {
+        FConvertSession->ConfigOne(index);
+        name = FConvertSession->SourceSetOptions().SourceOptions().GetLongName();
+    } catch (const std::exception& error) {
+        HandleFailure(ExceptionMessage(error),
+                      QStringLiteral("ConvertSession.ConfigOne(") + QString::number(index) +
+                          QLatin1Char(')'));
+        if (name.isEmpty())
+            name = QStringLiteral("Item on index: ") + QString::number(index);
+        FFailed << name;
+        ++FFailedCount;
+        return;
+    }
+    const TConvertStatus& status = FConverter->Status();
+    const bool converts = FConvertSession->CanConvert();
+    if (converts) {
+        try {
+            FConverter->Execute();
+        } catch (const std::exception& error) {
+            const QString reason =
+                FConverter->Step().isEmpty() ? ExceptionMessage(error) : FConverter->Step();
+            Debug(QStringLiteral("MaybeExceptReason: %1 , DataIndex: %2. ")
+                      .arg(reason)
+                      .arg(FConverter->Processed()));
+            HandleFailure(ExceptionMessage(error), QStringLiteral("GridDataConverter.Execute"));
+            FFailed << name;
+            ++FFailedCount;
+            return;
+        }
+        // Finishing the writer failed: the rows it still held did not reach the target.
+        if (status.Failed) {
+            HandleFailure(status.LastError, QStringLiteral("GridDataConverter.Execute"));
+            FFailed << name;
+            ++FFailedCount;
+            return;
+        }
+    }
+    try {
+        FConvertSession->AfterConvertOne(index);
+    } catch (const std::exception& error) {
+        Debug(QStringLiteral("ConvertSession.AfterConvertOne(") + QString::number(index) +
+              QStringLiteral("): ") + ExceptionMessage(error));
+    }
+    if (!converts) {
+        FSucceeded << name;
+        ReportBatchRow(QStringLiteral("Success"));
+        return;
+    }
+    FTotalRecords += status.Current;
+    const bool partly = FStopRequested || FConverter->IsStopRequested() || status.Stopped ||
+                        status.ErrorCount > 0 || !status.StopReason.isEmpty();
+    if (partly)
+        FFailed << name;
+    else
+        FSucceeded << name;
+    ReportBatchRow(partly ? QStringLiteral("Partly") : QStringLiteral("Success"));
+}
+
+void TConvertSessionExecutor::HandleFailure(const QString& message, const QString& where) {
+    Output(QStringLiteral("Convert Failed"));
+    Output(QStringLiteral("ConvertSessionExecutor.Convert ") + where + QStringLiteral(" Exception"));
+    Output(message);
+    if (message.trimmed() == QLatin1String("I/O error 32"))
+        Output(QStringLiteral("Please close data file if it is opened in other application."));
+    ReportBatchRow(QStringLiteral("Failed"));
+    TLog::GetLogger().Error(QStringLiteral("In ") + where + QStringLiteral(", ") + message);
+}
+
+void TConvertSessionExecutor::ReportBatchRow(const QString& result) {
+    if (!FBatchOutputer)
+        return;
+    FBatchOutputer->ItemStart(FConvertSession->GetSourceName());
+    FBatchOutputer->ItemResult(result);
+    if (result != QLatin1String("Failed"))
+        FBatchOutputer->ItemRecords(FConverter->Status().Current);
+    FBatchOutputer->ItemTarget(FConvertSession->GetDestName());
+}
+
+void TConvertSessionExecutor::Stop() {
+    FStopRequested = true;
+    FConverter->Stop();
+    Output(QStringLiteral("Stopped"));
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "session/UDataConvertModel.h"
+
+class TDestSetOptions;
+class TSourceSetOptions;
+
+// Which source item goes to which destination, and in which order.
+class TItemMapOptions : public TDataConvertModel {
+public:
+    virtual void SetSourceSet(TSourceSetOptions* sourceSet) { FSourceSet = sourceSet; }
+    virtual void SetDestSet(TDestSetOptions* destSet) { FDestSet = destSet; }
+    virtual int ItemCount() const;
+    // Points the two sets at item index.
+    virtual void ConfigOne(int index) = 0;
+    virtual void AfterConvertOne(int index) {}
+
+    TSourceSetOptions* SourceSet() const { return FSourceSet; }
+    TDestSetOptions* DestSet() const { return FDestSet; }
+
+private:
+    TSourceSetOptions* FSourceSet = nullptr;
+    TDestSetOptions* FDestSet = nullptr;
+};

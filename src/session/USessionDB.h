@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class TDBConvertObjectFactory;
+class TDBHelper;
+class TDBObjectFactory;
+class TPgConnection;
+
+// The two databases of a session, as the application shares them. A side the
+// application has not made answers null; the Require forms raise instead.
+enum class TSessionSide { Source, Target };
+
+TDBObjectFactory* DBFactoryOf(TSessionSide side);
+TDBConvertObjectFactory* ConvertFactoryOf(TSessionSide side);
+TDBConvertObjectFactory& RequireConvertFactory(TSessionSide side);
+// The side's connection when it is open, else null.
+TPgConnection* OpenConnectionOf(TSessionSide side);
+// "user@server:port:database" of the side's connection; empty when there is none.
+QString LogonNameOf(TSessionSide side);
+// The schema a new table source or destination starts with: the object tree's current
+// schema when asked for and set, else the database's default; empty without a connection.
+QString StartSchemaOf(TSessionSide side, bool preferCurrent);
+// The dialect helper of the side's database type.
+std::unique_ptr<TDBHelper> DBHelperOf(TSessionSide side);
