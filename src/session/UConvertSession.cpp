@@ -55,9 +55,11 @@ void TConvertSession::LoadFromFile(const QString& fileName) {
         model->LoadFromFile(fileName, Section());
         RefreshAfterLoad(*model);
     }
+    // A file written without its kind keys takes the kind of its extension.
     if (FConvertTypeOptions->ConvertType.isEmpty())
         FConvertTypeOptions->ConvertType = FFactory->GetConvertTypeByExtension(
             QLatin1Char('.') + QFileInfo(fileName).suffix());
+    *FConvertTypeOptions = FConvertTypeOptions->Completed();
 }
 
 bool TConvertSession::SameAs(const TTaskSession& other) const {

@@ -1,11 +1,17 @@
 #include "session/USessionClassInit.h"
 
 #include "db/URttiUtil.h"
+#include "session/UQuerySourceOptions.h"
+#include "session/UTableDestOptions.h"
+#include "session/UTableSourceOptions.h"
 
 #include <mutex>
 
 void RegisterSessionClasses() {
     static std::once_flag once;
     std::call_once(once, [] {
+        TRttiUtil::RegisterType<TTableSourceOptions>();
+        TRttiUtil::RegisterType<TQuerySourceOptions>();
+        TRttiUtil::RegisterType<TTableDestOptions>();
     });
 }
