@@ -4,10 +4,9 @@
 #include "app/UDBGlobalStore.h"
 #include "app/UException.h"
 #include "db/UDBHelper.h"
-#include "db/UDBLogonOption.h"
+#include "db/UDBDictionary.h"
 #include "db/UDBObjectFactory.h"
 #include "platform/UPgConnection.h"
-#include "platform/UPgResult.h"
 
 namespace {
 QString SideName(TSessionSide side) {
@@ -39,25 +38,23 @@ TPgConnection* OpenConnectionOf(TSessionSide side) {
     return connection && connection->IsConnected() ? connection : nullptr;
 }
 
-QString LogonNameOf(TSessionSide side) {
+TDBDictionary* DictionaryOf(TSessionSide side) {
     TDBObjectFactory* factory = DBFactoryOf(side);
-    TPgConnection* connection = factory ? factory->GetConnection() : nullptr;
-    if (!connection)
-        return {};
-    const TPgConnectParams& params = connection->Params();
-    return TDBLogonOption::LogonName(params.User, params.Host, params.Port, params.Database);
+    return factory && factory->GetConnection() ? factory->GetDictionary() : nullptr;
+}
+
+QString LogonNameOf(TSessionSide side) {
+    TDBDictionary* dictionary = DictionaryOf(side);
+    return dictionary ? dictionary->GetConnectionName() : QString();
 }
 
 QString StartSchemaOf(TSessionSide side, bool preferCurrent) {
-    TPgConnection* connection = OpenConnectionOf(side);
-    if (!connection)
+    TDBDictionary* dictionary = DictionaryOf(side);
+    if (!dictionary || !OpenConnectionOf(side))
         return {};
-    try {
-        const TPgResult result = connection->Exec(QStringLiteral("select current_schema()"));
-        return result.RowCount() > 0 ? result.Value(0, 0) : QString();
-    } catch (const TException&) {
-        return {};
-    }
+    if (preferCurrent && !dictionary->CurrentSchema.isEmpty())
+        return dictionary->CurrentSchema;
+    return dictionary->GetDefaultSchema();
 }
 
 std::unique_ptr<TDBHelper> DBHelperOf(TSessionSide side) {

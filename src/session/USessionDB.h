@@ -4,6 +4,7 @@
 #include <memory>
 
 class TDBConvertObjectFactory;
+class TDBDictionary;
 class TDBHelper;
 class TDBObjectFactory;
 class TPgConnection;
@@ -17,6 +18,8 @@ TDBConvertObjectFactory* ConvertFactoryOf(TSessionSide side);
 TDBConvertObjectFactory& RequireConvertFactory(TSessionSide side);
 // The side's connection when it is open, else null.
 TPgConnection* OpenConnectionOf(TSessionSide side);
+// The side's metadata dictionary; null without a connection.
+TDBDictionary* DictionaryOf(TSessionSide side);
 // "user@server:port:database" of the side's connection; empty when there is none.
 QString LogonNameOf(TSessionSide side);
 // The schema a new table source or destination starts with: the object tree's current
