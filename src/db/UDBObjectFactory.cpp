@@ -5,6 +5,7 @@
 #include "db/UDBLogon.h"
 #include "db/UDBLogonOption.h"
 #include "db/UUniSqlExecutor.h"
+#include "db/UTableCreator.h"
 #include "platform/UPgConnection.h"
 
 TDBObjectFactory::TDBObjectFactory(QString dbTypeText)
@@ -48,6 +49,10 @@ std::unique_ptr<TUniSqlExecutor> TDBObjectFactory::NewSqlExecutor(TPgConnection*
     auto executor = std::make_unique<TUniSqlExecutor>();
     executor->SetConnection(connection);
     return executor;
+}
+
+std::unique_ptr<TTableCreator> TDBObjectFactory::NewTableCreator(const QString& text) {
+    return NewDBClass<TTableCreator>(text, QStringLiteral("TableCreator"));
 }
 
 std::unique_ptr<TPgConnection> TDBObjectFactory::NewConnection(const QString& dbTypeText) {

@@ -10,6 +10,7 @@ class TDBHelper;
 class TDBLogon;
 class TDBLogonOption;
 class TPgConnection;
+class TTableCreator;
 class TUniSqlExecutor;
 
 // Everything one database needs, made for its type text ("Postgres"): the logon
@@ -43,6 +44,7 @@ public:
     static std::unique_ptr<TDBDictionary> NewDictionary(TPgConnection* connection);
     // An SQL executor on the connection (not owned).
     static std::unique_ptr<TUniSqlExecutor> NewSqlExecutor(TPgConnection* connection);
+    static std::unique_ptr<TTableCreator> NewTableCreator(const QString& text);
 
 private:
     QString FDBTypeText;
