@@ -5,6 +5,9 @@
 // The PostgreSQL catalog: schemas, column types with their sizes, keys and indexes.
 class TPostgresDBDictionary : public TUniDBDictionary {
 public:
+    // Types as the server writes them (array, bit and time sizes included), and
+    // serial and identity columns as such in place of their sequence defaults.
+    void CompleteTableInfo(const QString& schema, const QString& table, TTableInfo& info) override;
     // A name that needs no quoting (lower-case letters, digits, "_" and "$", no
     // reserved word) stays as it is; every other name is quoted by the helper.
     QString QuoteName(const QString& name) const override;

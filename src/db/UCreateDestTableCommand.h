@@ -1,0 +1,43 @@
+#pragma once
+
+#include "db/UNameValueList.h"
+#include "db/UTableInfoMapper.h"
+
+#include <QString>
+#include <memory>
+
+class TDBDictionary;
+class TDBObjectFactory;
+class TTableCreator;
+class TTableInfo;
+
+// Creates the target tables of a many-to-many copy: from a source table's definition
+// mapped to the target, or from a list of names and types. A table made from a
+// source gets its indexes and its counters set after its rows are in (CreateIndexes).
+class TCreateDestTableCommand {
+public:
+    // Tables go through the target factory's executor; source tables are read
+    // through sourceDictionary, or the application's source database when null.
+    explicit TCreateDestTableCommand(TDBObjectFactory& targetFactory,
+                                     TDBDictionary* sourceDictionary = nullptr);
+    ~TCreateDestTableCommand();
+    TCreateDestTableCommand(const TCreateDestTableCommand&) = delete;
+    TCreateDestTableCommand& operator=(const TCreateDestTableCommand&) = delete;
+
+    // The name of the created table: the target name cleaned as the creator cleans it.
+    QString CreateFromSourceTable(const QString& sourceProvider, const QString& sourceSchema,
+                                  const QString& targetTable, const QString& targetSchema,
+                                  const QString& targetProvider, const QString& sourceTable);
+    // Runs what the last table made from a source still waits for, once.
+    void CreateIndexes();
+    QString CreateFromFieldTypes(const QString& schema, const QString& table,
+                                 const TNameValueList& fieldTypes);
+    QString CleanTableName(const QString& name) const;
+    TTableCreator& Creator() const { return *FCreator; }
+
+private:
+    std::unique_ptr<TTableCreator> FCreator;
+    std::unique_ptr<TTableInfo> FTableInfo;
+    TTableInfoMapper FMapper;
+    bool FPending = false;
+};
