@@ -1,5 +1,6 @@
 #include "db/UDBUtil.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace {
@@ -62,4 +63,21 @@ QString MakeParamName(const QString& fieldName) {
     name = QLatin1String("p_") + name;
     name.truncate(28);
     return name + QLatin1String("_0");
+}
+
+QString MakeUniqueName(const QString& text, int maxLength, int suffixWidth) {
+    const qsizetype headLength = qMax(0, maxLength - suffixWidth);
+    int counter = 1;
+    if (text.size() > headLength && text.at(headLength) == QLatin1Char('_')) {
+        const QString digits = text.mid(headLength + 1);
+        bool isNumber = !digits.isEmpty() &&
+                        std::all_of(digits.begin(), digits.end(), [](QChar c) {
+                            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+                        });
+        const int n = isNumber ? digits.toInt(&isNumber) : 0;
+        if (isNumber)
+            counter = n + 1;
+    }
+    return text.left(headLength) + QLatin1Char('_') +
+           QStringLiteral("%1").arg(counter, qMax(1, suffixWidth - 1), 10, QLatin1Char('0'));
 }

@@ -21,3 +21,8 @@ bool IsSizedVarchar(const QString& typeText);
 // The bind-parameter name of a field: "p_" + the name with punctuation turned into
 // "_", cut so that the whole name, with its "_0" suffix, has at most 30 characters.
 QString MakeParamName(const QString& fieldName);
+
+// A name that differs from text: its first maxLength - suffixWidth characters, "_" and a
+// counter of suffixWidth - 1 digits. The counter is 1, or one more than the number that
+// follows "_" right after that head, so that repeated calls count up.
+QString MakeUniqueName(const QString& text, int maxLength, int suffixWidth);
