@@ -37,6 +37,12 @@ bool IsNumberKind(TFieldType kind) {
                         ftLargeint, ftShortint});
 }
 
+bool IsCharacterKind(TFieldType kind) {
+    using enum TFieldType;
+    return IsTextLobKind(kind) ||
+           OneOf(kind, {ftUnknown, ftString, ftFixedChar, ftWideString, ftFixedWideChar});
+}
+
 bool IsNullWord(const QString& text) {
     return text == QLatin1String("null") || text == QLatin1String("(null)");
 }
@@ -70,10 +76,9 @@ QString MakeUniqueName(const QString& text, int maxLength, int suffixWidth) {
     int counter = 1;
     if (text.size() > headLength && text.at(headLength) == QLatin1Char('_')) {
         const QString digits = text.mid(headLength + 1);
-        bool isNumber = !digits.isEmpty() &&
-                        std::all_of(digits.begin(), digits.end(), [](QChar c) {
-                            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-                        });
+        bool isNumber = !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [](QChar c) {
+            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        });
         const int n = isNumber ? digits.toInt(&isNumber) : 0;
         if (isNumber)
             counter = n + 1;

@@ -10,6 +10,8 @@ bool IsTextLobKind(TFieldType kind);
 bool IsLobKind(TFieldType kind);
 bool IsDateKind(TFieldType kind);
 bool IsNumberKind(TFieldType kind);
+// Kinds whose values are free text (character types, text large objects, unknown ones).
+bool IsCharacterKind(TFieldType kind);
 
 // Exactly "null" or "(null)".
 bool IsNullWord(const QString& text);
