@@ -2,6 +2,7 @@
 
 #include "db/postgres/UPostgresConvertClassInit.h"
 #include "db/postgres/UPostgresDBClassInit.h"
+#include "engine/UEngineClassInit.h"
 
 #include <mutex>
 
@@ -12,5 +13,6 @@ void RegisterCoreClasses() {
     std::call_once(once, [] {
         RegisterPostgresDBClasses();
         RegisterPostgresConvertClasses();
+        RegisterEngineClasses();
     });
 }

@@ -5,6 +5,7 @@
 #include "db/URttiUtil.h"
 #include "engine/UDateFormatParser.h"
 #include "engine/UUniDBReader.h"
+#include "engine/UUniDBWriter.h"
 
 QString TDBConvertObjectFactory::GetTypePrefix() const {
     if (!FConnection)
@@ -25,4 +26,11 @@ std::unique_ptr<TDateFormatParser>
 TDBConvertObjectFactory::NewDateFormatParser(const QString& typeText) {
     return TRttiUtil::CreateObjectAs<TDateFormatParser>(
         GetQualifiedClassName(typeText, QStringLiteral("DateFormatParser")));
+}
+
+std::unique_ptr<TUniDBWriter> TDBConvertObjectFactory::NewWriter() const {
+    auto writer = TRttiUtil::CreateObjectAs<TUniDBWriter>(
+        GetQualifiedClassName(GetTypePrefix(), QStringLiteral("Writer")));
+    writer->SetConnection(FConnection);
+    return writer;
 }

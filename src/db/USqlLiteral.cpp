@@ -22,8 +22,10 @@ void RequireStandardStrings(TPgConnection& connection) {
     TPgResult result = connection.Exec(QStringLiteral("SHOW standard_conforming_strings"));
     const QString setting = result.RowCount() == 1 ? result.Value(0, 0) : QString();
     if (setting != QLatin1String("on"))
-        throw TException(QStringLiteral(
-            "The target database has standard_conforming_strings set to \"%1\"; values "
-            "are written as SQL literals only while it is on. Set it on for the target "
-            "database or role.").arg(setting));
+        throw TException(
+            QStringLiteral(
+                "The target database has standard_conforming_strings set to \"%1\"; values "
+                "are written as SQL literals only while it is on. Set it on for the target "
+                "database or role.")
+                .arg(setting));
 }

@@ -42,6 +42,13 @@ TStatementTemplate TStatementTemplate::Parse(const QString& text, QChar marker) 
     return result;
 }
 
+void TStatementTemplate::AppendText(const QString& text) {
+    if (FPieces.isEmpty())
+        FPieces << text;
+    else
+        FPieces.last() += text;
+}
+
 QString TStatementTemplate::Join(const QStringList& fieldTexts) const {
     if (FPieces.isEmpty())
         return {};

@@ -18,6 +18,9 @@ public:
     // Splits a template text whose slots are written by SlotText with the marker.
     static TStatementTemplate Parse(const QString& text, QChar marker);
 
+    // Adds literal text after the last slot.
+    void AppendText(const QString& text);
+
     // fieldTexts[i] goes into every slot of field i.
     QString Join(const QStringList& fieldTexts) const;
 

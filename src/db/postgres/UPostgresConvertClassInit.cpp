@@ -2,8 +2,9 @@
 
 #include "db/URttiUtil.h"
 #include "db/postgres/UPostgresDateFormatParser.h"
+#include "db/postgres/UPostgresWriter.h"
 
 void RegisterPostgresConvertClasses() {
-    // TPostgresWriter adds its line here when it is built.
+    TRttiUtil::RegisterType<TPostgresWriter>();
     TRttiUtil::RegisterType<TPostgresDateFormatParser>();
 }

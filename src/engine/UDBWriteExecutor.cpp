@@ -1,0 +1,35 @@
+#include "engine/UDBWriteExecutor.h"
+
+#include "app/UException.h"
+#include "platform/UPgConnection.h"
+
+TPgConnection& TDBWriteExecutor::Connection() const {
+    if (!FConnection)
+        throw TException(QStringLiteral("The write executor has no connection"));
+    return *FConnection;
+}
+
+TSqlCreator& TDBWriteExecutor::SqlCreator() const {
+    if (!FSqlCreator)
+        throw TException(QStringLiteral("The write executor has no statement builder"));
+    return *FSqlCreator;
+}
+
+TPgResult TDBWriteExecutor::Execute(const std::function<TPgResult()>& statement) {
+    return ExecuteStatement(Connection(), statement);
+}
+
+TPgResult ExecuteStatement(TPgConnection& connection, const std::function<TPgResult()>& statement) {
+    if (!connection.InTransaction())
+        return statement();
+    connection.Exec(QStringLiteral("SAVEPOINT rowferry_write"));
+    try {
+        TPgResult result = statement();
+        connection.Exec(QStringLiteral("RELEASE SAVEPOINT rowferry_write"));
+        return result;
+    } catch (const TException&) {
+        connection.Exec(QStringLiteral("ROLLBACK TO SAVEPOINT rowferry_write"));
+        connection.Exec(QStringLiteral("RELEASE SAVEPOINT rowferry_write"));
+        throw;
+    }
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "engine/UDataWriter.h"
+#include "platform/UPgResult.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+class TPgConnection;
+class TSqlCreator;
+
+// Runs a statement on the connection; inside a caller's transaction block a savepoint
+// keeps a failure from spoiling the block. Raises TException with the server's message.
+TPgResult ExecuteStatement(TPgConnection& connection, const std::function<TPgResult()>& statement);
+
+// Turns the records a database writer receives into statements on the target
+// connection. The writer sets the builder, the field names and the connection, then
+// calls Start; per record SetValue for each column and Write; finally Finish.
+class TDBWriteExecutor {
+public:
+    virtual ~TDBWriteExecutor() = default;
+
+    virtual void Start() = 0;
+    virtual void Finish() = 0;
+    virtual void Write(int row) = 0;
+    virtual void SetValue(int row, int column, const QString& text) = 0;
+    // The target connection, not owned.
+    virtual void SetConnection(TPgConnection* connection) { FConnection = connection; }
+
+    // Forgets the values set for a record that is not going to be written.
+    virtual void ClearRecord() = 0;
+    // Records refused since the last call, each with its values and the database's message.
+    virtual std::vector<TRejectedRow> TakeRejectedRows() { return {}; }
+
+    void SetSqlCreator(TSqlCreator* creator) { FSqlCreator = creator; }
+    void SetFieldNames(const QStringList& names) { FFieldNames = names; }
+    // The text that describes the last failed write.
+    const QString& FailureText() const { return FFailureText; }
+
+protected:
+    TPgConnection& Connection() const;
+    TSqlCreator& SqlCreator() const;
+    TPgResult Execute(const std::function<TPgResult()>& statement);
+
+    QString FFailureText;
+    TPgConnection* FConnection = nullptr;
+    int FBatchSize = 0;
+    QStringList FFieldNames;
+    TSqlCreator* FSqlCreator = nullptr;
+};

@@ -1,0 +1,8 @@
+#include "engine/UEngineClassInit.h"
+
+#include "db/URttiUtil.h"
+#include "engine/USqlWriter.h"
+
+void RegisterEngineClasses() {
+    TRttiUtil::RegisterType<TSqlWriter>();
+}

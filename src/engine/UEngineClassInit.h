@@ -1,0 +1,4 @@
+#pragma once
+
+// Makes the engine's writers findable by name in the class registry.
+void RegisterEngineClasses();

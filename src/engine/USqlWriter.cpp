@@ -1,0 +1,61 @@
+#include "engine/USqlWriter.h"
+
+#include "app/UConvertGlobalStore.h"
+#include "app/UException.h"
+#include "db/USqlCreator.h"
+#include "engine/UDBTableStruct.h"
+#include "engine/UDBWriter.h"
+
+TSqlWriter::TSqlWriter() : FSqlCreator(std::make_unique<TSqlCreator>()) {
+    FSqlCreator->SetLiteralStyle(TLiteralStyle::AnySetting);
+}
+
+TSqlWriter::~TSqlWriter() = default;
+
+void TSqlWriter::SetTableStruct(TDBTableStruct* structure) {
+    FTableStruct = structure;
+    FSqlCreator->SetTableStruct(structure);
+    if (structure)
+        SetFieldNames(structure->FieldNames);
+}
+
+void TSqlWriter::InitBySourceTableStruct(const TTableStruct& structure) {
+    QMap<QString, TFieldType> types;
+    for (auto it = structure.FieldTypes.cbegin(); it != structure.FieldTypes.cend(); ++it)
+        types.insert(it.key(), it.value());
+    InitBySource(structure.TableName, structure.FieldNames, types);
+    FSqlCreator->SetSourceFieldTypes(structure.FieldTypes);
+    FSqlCreator->SetSourceColumns(SourceColumnKinds(structure), TConvertGlobalStore::IsDBToDB);
+}
+
+bool TSqlWriter::NeedsSourceSample() const {
+    return true;
+}
+
+void TSqlWriter::ReadSourceSample(const QList<QStringList>& samples) {
+    FSqlCreator->SetSamples(samples);
+}
+
+void TSqlWriter::BeforeWork() {
+    if (!FTableStruct)
+        throw TException(QStringLiteral("TSqlWriter has no table structure"));
+    OpenFile();
+    if (FTableStruct->LoadType.toLower() == QLatin1String("replace"))
+        WriteText(FSqlCreator->GetDeleteSql() + QStringLiteral(";\r\n"));
+    FRecordTemplate = FSqlCreator->GetTemplate();
+    FRecordTemplate.AppendText(QStringLiteral(";\r\n"));
+}
+
+void TSqlWriter::NewRecord() {
+    FFieldTexts = QStringList(FSqlCreator->FieldCount(), QStringLiteral("null"));
+}
+
+void TSqlWriter::SetValue(int column, const QString& text) {
+    if (column < 0 || column >= FFieldTexts.size())
+        throw TException(QStringLiteral("No field at column %1").arg(column));
+    FSqlCreator->FillValue(FFieldTexts, column, text);
+}
+
+void TSqlWriter::Write() {
+    WriteText(FRecordTemplate.Join(FFieldTexts));
+}

@@ -1,0 +1,126 @@
+#include "engine/UUniDBWriter.h"
+
+#include "app/UException.h"
+#include "db/USqlCreator.h"
+#include "engine/UDBWriteExecutor.h"
+#include "engine/UExceptionMessage.h"
+#include "engine/UOneByOneExecutor.h"
+#include "engine/UValuesArrayExecutor.h"
+#include "platform/UPgConnection.h"
+
+TUniDBWriter::TUniDBWriter() = default;
+
+TUniDBWriter::~TUniDBWriter() = default;
+
+void TUniDBWriter::SelectWriteMode() {
+    FWriteMode = QStringLiteral("one_by_one");
+}
+
+void TUniDBWriter::DoBeforeWork() {}
+
+void TUniDBWriter::DoBeforeExecutor() {}
+
+void TUniDBWriter::DoAfterWork() {}
+
+TDBWriteExecutor& TUniDBWriter::Executor() const {
+    if (!FExecutor)
+        throw TException(QStringLiteral("TUniDBWriter: BeforeWork has not run"));
+    return *FExecutor;
+}
+
+void TUniDBWriter::BeforeWork() {
+    FRowNumber = 0;
+    FRejectedAtFinish.clear();
+    FLastFailure.clear();
+    if (FieldNames().isEmpty())
+        throw TException(QStringLiteral("FieldNames is not init."));
+    if (!FConnection)
+        throw TException(QStringLiteral("TUniDBWriter has no connection"));
+    DoBeforeWork();
+    PrepareTarget();
+    DoBeforeExecutor();
+    SelectWriteMode();
+    if (FWriteMode == QLatin1String("values_array"))
+        FExecutor = std::make_unique<TValuesArrayExecutor>();
+    else
+        FExecutor = std::make_unique<TOneByOneExecutor>();
+    FExecutor->SetSqlCreator(&SqlCreator());
+    FExecutor->SetFieldNames(FieldNames());
+    FExecutor->SetConnection(FConnection);
+    FExecutor->Start();
+}
+
+// Replace empties the table first: truncate, or delete where truncating is not allowed.
+void TUniDBWriter::PrepareTarget() {
+    if (LoadType().toLower() != QLatin1String("replace"))
+        return;
+    try {
+        ExecuteStatement(*FConnection,
+                         [&] { return FConnection->Exec(SqlCreator().GetTruncateSql()); });
+        return;
+    } catch (const TException&) {
+        // A role without the TRUNCATE privilege may still delete.
+    }
+    const QString deleteSql = SqlCreator().GetDeleteSql();
+    try {
+        ExecuteStatement(*FConnection, [&] { return FConnection->Exec(deleteSql); });
+    } catch (const TException& error) {
+        throw TException(deleteSql + QStringLiteral("\r\n") + error.Message());
+    }
+}
+
+void TUniDBWriter::NewRecord() {
+    if (FExecutor)
+        FExecutor->ClearRecord();
+}
+
+void TUniDBWriter::SetValue(int column, const QString& text) {
+    Executor().SetValue(FRowNumber, column, text);
+}
+
+void TUniDBWriter::Write() {
+    Executor().Write(FRowNumber);
+    ++FRowNumber;
+}
+
+void TUniDBWriter::AfterWork() {
+    if (FExecutor) {
+        // The executor goes whether or not its last statement succeeds; what it refused
+        // and its failure text stay for the converter to ask.
+        std::unique_ptr<TDBWriteExecutor> executor = std::move(FExecutor);
+        auto keep = [&] {
+            for (TRejectedRow& row : executor->TakeRejectedRows())
+                FRejectedAtFinish.push_back(std::move(row));
+            FLastFailure = executor->FailureText();
+        };
+        try {
+            executor->Finish();
+        } catch (...) {
+            keep();
+            throw;
+        }
+        keep();
+    }
+    DoAfterWork();
+}
+
+bool TUniDBWriter::IsBatchMode() const {
+    return FWriteMode != QLatin1String("one_by_one");
+}
+
+QString TUniDBWriter::LastStatement() const {
+    return FExecutor ? FExecutor->FailureText() : FLastFailure;
+}
+
+QString TUniDBWriter::Desc() const {
+    return QStringLiteral("To Table: ") +
+           (TableStruct() ? SqlCreator().GetFullTableName() : QString());
+}
+
+std::vector<TRejectedRow> TUniDBWriter::TakeRejectedRows() {
+    std::vector<TRejectedRow> rows = std::exchange(FRejectedAtFinish, {});
+    if (FExecutor)
+        for (TRejectedRow& row : FExecutor->TakeRejectedRows())
+            rows.push_back(std::move(row));
+    return rows;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "engine/UDBWriter.h"
+
+#include <memory>
+
+class TDBWriteExecutor;
+class TPgConnection;
+
+// Writes into a table of the target connection through a write executor: "one_by_one"
+// (a prepared statement per record) or "values_array" (multi-row inserts).
+class TUniDBWriter : public TDBWriter {
+public:
+    TUniDBWriter();
+    ~TUniDBWriter() override;
+
+    void BeforeWork() override;
+    void AfterWork() override;
+    void NewRecord() override;
+    void SetValue(int column, const QString& text) override;
+    void Write() override;
+    bool IsBatchMode() const override;
+    QString LastStatement() const override;
+    QString Desc() const override;
+    std::vector<TRejectedRow> TakeRejectedRows() override;
+
+    // Sets WriteMode; "one_by_one" here.
+    virtual void SelectWriteMode();
+    virtual void DoBeforeWork();
+    virtual void DoBeforeExecutor();
+    virtual void DoAfterWork();
+
+    // The target connection, not owned.
+    void SetConnection(TPgConnection* connection) { FConnection = connection; }
+    TPgConnection* Connection() const { return FConnection; }
+    const QString& WriteMode() const { return FWriteMode; }
+    int RowNumber() const { return FRowNumber; }
+
+protected:
+    void SetWriteMode(const QString& mode) { FWriteMode = mode; }
+
+private:
+    void PrepareTarget();
+    TDBWriteExecutor& Executor() const;
+
+    TPgConnection* FConnection = nullptr;
+    std::unique_ptr<TDBWriteExecutor> FExecutor;
+    int FRowNumber = 0;
+    QString FWriteMode;
+    std::vector<TRejectedRow> FRejectedAtFinish;
+    QString FLastFailure;
+};

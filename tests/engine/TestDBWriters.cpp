@@ -1,0 +1,372 @@
+#include "UWriteFixture.h"
+
+#include "db/UDBConvertObjectFactory.h"
+#include "db/USqlCreator.h"
+#include "db/postgres/UPostgresWriter.h"
+#include "engine/USqlWriter.h"
+#include "support/UQtPrint.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Every built-in kind of value, with NULL, empty and awkward values.
+const char* const AllTypes = R"sql(
+create type mood as enum ('sad', 'ok', 'happy');
+create domain posint as int check (value > 0);
+create table src (
+  id int primary key, i2 int2, i4 int4, i8 int8, num numeric, num30 numeric(40,10),
+  f4 float4, f8 float8, mon money, t text, vc varchar(40), ch char(6), c1 "char", bo bool,
+  d date, tm time, ttz timetz, ts timestamp(6), tstz timestamptz, iv interval, by bytea,
+  u uuid, j json, jb jsonb, x xml, ip inet, cn cidr, mac macaddr, bt bit(8), vb varbit,
+  ia int[], ta text[], en mood, dm posint);
+insert into src (id) values (1);
+insert into src values (2, 0, 0, 0, 0.000, 0, '-0', '-0', 0, '', '', '', '', false,
+  '1900-01-01', '00:00:00', '00:00:00+00', '1900-01-01 00:00:00', '1899-12-31 00:00:00+00',
+  '0', '', '00000000-0000-0000-0000-000000000000', '""', '{}', '', '0.0.0.0', '0.0.0.0/0',
+  '00:00:00:00:00:00', B'00000000', B'', '{}', '{}', 'sad', 1);
+insert into src values (3, -32768, 2147483647, -9223372036854775808,
+  '123456789012345678901234567890.123456789012345', '-123456789012345678901234567890.1234567890',
+  'NaN', 'Infinity', '-92233720368547758.08', 'null', 'N/A', 'ab', 'z', true,
+  'infinity', '24:00:00', '23:59:59.999999+15:59', '294276-12-31 23:59:59.999999',
+  '2024-03-05 10:11:12.123456+05:30', '1 year 2 mons 3 days 04:05:06.789',
+  (select decode(string_agg(lpad(to_hex(i), 2, '0'), ''), 'hex') from generate_series(0, 255) i),
+  'a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11', '{"a": 1, "a": 2,  "b":[1, 2]}',
+  '{"k": "v\"q", "n": null}', '<a b="1">t&amp;&lt;</a>', '2001:db8::1/64', '10.0.0.0/8',
+  '08:00:2b:01:02:03', B'10101010', B'1011', '{1,NULL,3}', '{"a,b","q\"uote",NULL,""}',
+  'happy', 42);
+insert into src values (4, 32767, -2147483648, 9223372036854775807, 'NaN', '0.0000000001',
+  '-Infinity', 'NaN', '0.01',
+  E'q '' dq " bs \\ \\x41 tab \t cr \r lf \n \u00fc \u20ac \U0001F600 $$ -- /* :p_t_0 ',
+  E'\\\'', 'Yes', E'\\', null,
+  '4713-01-01 BC', '23:59:59.999999', '00:00:00-15:59', '-infinity',
+  '4713-01-01 00:00:00+00 BC', '-178000000 years', '\x00', 'ffffffff-ffff-ffff-ffff-ffffffffffff',
+  '[]', '[1, "a", {"b": [true, false, null]}]', '<r>&#x20AC;</r>', '::ffff:1.2.3.4',
+  '2001:db8::/32', 'ff:ff:ff:ff:ff:ff', B'11111111', B'0', '{{1,2},{3,4}}', E'{"\\\\"}',
+  'ok', 2147483647);
+insert into src (id, f4, f8, t, vc, ch, d, ts, tstz, mon) values
+  (5, '3.4028235e+38', '5e-324', '1,234.50', '05.03.2024', 'n/a', '2024-03-05',
+   '2024-03-05 10:11:12.5', '2024-03-05 10:11:12+00', '1234.5'),
+  (6, '1.17549435e-38', '0.1', '  ', ' ', '-', '0001-01-01 BC', '1999-12-31 23:59:59.999999',
+   'epoch', '-0.01');
+create table dst (like src including all);
+)sql";
+
+// A writer whose write mode the test chooses.
+class TModeWriter : public TUniDBWriter {
+public:
+    explicit TModeWriter(QString mode) : Mode(std::move(mode)) {}
+    void SelectWriteMode() override { SetWriteMode(Mode); }
+    QString Mode;
+};
+
+QString ReadText(const QString& fileName) {
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+std::string Rows(TTestDatabase& db, const std::string& sql) {
+    std::string text;
+    for (const auto& row : db.Query(sql)) {
+        text += text.empty() ? "" : "|";
+        for (size_t c = 0; c < row.size(); ++c)
+            text += (c ? "," : "") + row[c].value_or("NULL");
+    }
+    return text;
+}
+
+} // namespace
+
+TEST(DBWriters, EveryTypeArrivesAsItLeft) {
+    for (const char* mode : {"values_array", "one_by_one"}) {
+        SCOPED_TRACE(mode);
+        TWriteFixture f(AllTypes);
+        f.Describe("src", "dst", "Append");
+        TModeWriter writer{QString::fromLatin1(mode)};
+        f.Attach(writer);
+        const TConvertStatus status = f.Copy(writer);
+        EXPECT_EQ(status.ErrorCount, 0) << status.LastError.toStdString();
+        EXPECT_EQ(status.Written, 6);
+        EXPECT_EQ(f.Db.Scalar("select count(*) from dst"), "6");
+        EXPECT_EQ(f.Differences("src", "dst"), "");
+    }
+}
+
+TEST(DBWriters, EveryTypeArrivesThroughAnSqlFile) {
+    TWriteFixture f(AllTypes);
+    QTemporaryDir dir;
+    f.Describe("src", "dst", "Append");
+    TSqlWriter writer;
+    writer.SetFileName(dir.filePath("out.sql"));
+    writer.SetEncoding(QStringLiteral("UTF-8"));
+    f.Attach(writer);
+    const TConvertStatus status = f.Copy(writer);
+    EXPECT_EQ(status.ErrorCount, 0) << status.LastError.toStdString();
+    EXPECT_EQ(RunSqlFile(f.Db, dir.filePath("out.sql")), "");
+    EXPECT_EQ(f.Db.Scalar("select count(*) from dst"), "6");
+    EXPECT_EQ(f.Differences("src", "dst"), "");
+}
+
+namespace {
+// A target with rows 1 and 2 and a source with a changed row 2 and a new row 3.
+const char* const Accounts = R"sql(
+create table acct (id int primary key, name text, amount numeric(12,2), seen date);
+create table acct_src (like acct);
+insert into acct values (1, 'one', 1.00, '2024-01-01'), (2, 'two', 2.00, null);
+insert into acct_src values (2, 'TWO', 20.50, '1900-01-01'), (3, 'thr''ee', null, '2024-03-03');
+)sql";
+
+struct TLoadCase {
+    const char* LoadType;
+    const char* Mode; // "sql" for an SQL file run by psql
+    std::string Rows;
+    int Errors;
+};
+} // namespace
+
+TEST(DBWriters, LoadTypes) {
+    const std::string one = "1,one,1.00,2024-01-01";
+    const std::string two = "2,two,2.00,NULL";
+    const std::string newTwo = "2,TWO,20.50,1900-01-01";
+    const std::string three = "3,thr'ee,NULL,2024-03-03";
+    const TLoadCase cases[] = {
+        {"Append", "values_array", one + "|" + two + "|" + three, 1},
+        {"Append", "one_by_one", one + "|" + two + "|" + three, 1},
+        {"Replace", "values_array", newTwo + "|" + three, 0},
+        {"Replace", "one_by_one", newTwo + "|" + three, 0},
+        {"Replace", "sql", newTwo + "|" + three, 0},
+        {"Update", "one_by_one", one + "|" + newTwo, 0},
+        {"Update", "sql", one + "|" + newTwo, 0},
+        {"Upsert", "one_by_one", one + "|" + newTwo + "|" + three, 0},
+        {"Upsert", "sql", one + "|" + newTwo + "|" + three, 0},
+    };
+    for (const TLoadCase& c : cases) {
+        SCOPED_TRACE(std::string(c.LoadType) + " " + c.Mode);
+        TWriteFixture f(Accounts);
+        f.Describe("acct_src", "acct", QString::fromLatin1(c.LoadType));
+        TConvertStatus status;
+        if (std::string(c.Mode) == "sql") {
+            QTemporaryDir dir;
+            TSqlWriter writer;
+            writer.SetFileName(dir.filePath("out.sql"));
+            writer.SetEncoding(QStringLiteral("UTF-8"));
+            f.Attach(writer);
+            status = f.Copy(writer);
+            EXPECT_EQ(RunSqlFile(f.Db, dir.filePath("out.sql")), "");
+        } else {
+            TModeWriter writer{QString::fromLatin1(c.Mode)};
+            f.Attach(writer);
+            status = f.Copy(writer);
+        }
+        EXPECT_EQ(status.ErrorCount, c.Errors) << status.LastError.toStdString();
+        EXPECT_EQ(Rows(f.Db, "select * from acct order by id"), c.Rows);
+    }
+}
+
+TEST(DBWriters, SqlFileLayout) {
+    TWriteFixture f(Accounts);
+    QTemporaryDir dir;
+    f.Describe("acct_src", "acct", QStringLiteral("Replace"));
+    TSqlWriter writer;
+    writer.SetFileName(dir.filePath("out.sql"));
+    writer.SetEncoding(QStringLiteral("UTF-8"));
+    f.Attach(writer);
+    f.Copy(writer);
+    EXPECT_EQ(ReadText(dir.filePath("out.sql")),
+              "delete from \"public\".\"acct\";\r\n"
+              "insert into \"public\".\"acct\" (\"id\",\"name\",\"amount\",\"seen\") \r\n"
+              "  values ('2','TWO','20.50','1900-01-01') ;\r\n"
+              "insert into \"public\".\"acct\" (\"id\",\"name\",\"amount\",\"seen\") \r\n"
+              "  values ('3','thr''ee',null,'2024-03-03') ;\r\n");
+}
+
+TEST(DBWriters, ReplaceWithoutTruncatePrivilegeDeletes) {
+    TWriteFixture f(Accounts);
+    f.Db.Exec("create role acct_writer login password 'w'; "
+              "grant select, insert, delete on acct to acct_writer; "
+              "create role acct_reader login password 'r'; grant select on acct to acct_reader");
+    f.Describe("acct_src", "acct", QStringLiteral("Replace"));
+    for (const char* role : {"acct_writer", "acct_reader"}) {
+        SCOPED_TRACE(role);
+        TPgConnectParams params = TestConnectParams(f.Db);
+        params.User = QString::fromLatin1(role);
+        params.Password = params.User.mid(5, 1);
+        TPgConnection connection(params);
+        connection.Open();
+        TModeWriter writer{QStringLiteral("values_array")};
+        f.Attach(writer);
+        writer.SetConnection(&connection);
+        if (std::string(role) == "acct_writer") {
+            const TConvertStatus status = f.Copy(writer);
+            EXPECT_EQ(status.ErrorCount, 0) << status.LastError.toStdString();
+            EXPECT_EQ(f.Db.Scalar("select string_agg(id::text, ',' order by id) from acct"), "2,3");
+        } else {
+            try {
+                writer.BeforeWork();
+                ADD_FAILURE() << "a role that may neither truncate nor delete replaced rows";
+            } catch (const TException& error) {
+                EXPECT_TRUE(error.Message().startsWith("delete from \"public\".\"acct\"\r\n"))
+                    << error.Message().toStdString();
+                EXPECT_TRUE(error.Message().contains("permission denied"));
+            }
+        }
+    }
+}
+
+TEST(DBWriters, RefusedRecordOfABatchIsReportedAlone) {
+    TWriteFixture f("create table n (id int primary key, v int check (v <> 37), w text); "
+                    "create table n_src (like n); "
+                    "insert into n_src select i, i, 'x' || i from generate_series(1, 250) i");
+    f.Describe("n_src", "n", QStringLiteral("Append"));
+    TModeWriter writer{QStringLiteral("values_array")};
+    f.Attach(writer);
+    writer.BeforeWork();
+    std::vector<TRejectedRow> rejected;
+    for (int id = 1; id <= 100; ++id) {
+        writer.NewRecord();
+        writer.SetValue(0, QString::number(id));
+        writer.SetValue(1, QString::number(id));
+        writer.SetValue(2, id == 37 ? QString() : QStringLiteral("x"));
+        writer.Write();
+        for (TRejectedRow& row : writer.TakeRejectedRows())
+            rejected.push_back(row);
+    }
+    ASSERT_EQ(rejected.size(), 1u);
+    EXPECT_EQ(rejected[0].Values, (QStringList{"37", "37", QString()}));
+    EXPECT_TRUE(rejected[0].Values[2].isNull());
+    const QString& message = rejected[0].Message;
+    EXPECT_TRUE(message.startsWith("insert into \"public\".\"n\"")) << message.toStdString();
+    EXPECT_TRUE(message.contains("('37','37',null)")) << message.toStdString();
+    EXPECT_TRUE(message.contains("violates check constraint")) << message.toStdString();
+    EXPECT_EQ(f.Db.Scalar("select count(*) from n"), "99");
+    writer.AfterWork();
+
+    // Through the converter the refused record is one error and one rejected row.
+    f.Db.Exec("truncate n");
+    TModeWriter again{QStringLiteral("values_array")};
+    f.Attach(again);
+    const TConvertStatus status = f.Copy(again);
+    EXPECT_EQ(status.ErrorCount, 1);
+    EXPECT_EQ(status.Written, 249);
+    EXPECT_EQ(f.Db.Scalar("select count(*) from n"), "249");
+}
+
+TEST(DBWriters, ValueTheColumnCannotTake) {
+    for (const char* mode : {"values_array", "one_by_one"}) {
+        SCOPED_TRACE(mode);
+        TWriteFixture f("create table s (id int primary key, code varchar(3), n int2); "
+                        "create table s_src (id int, code text, n int); "
+                        "insert into s_src values (1, 'abc', 1), (2, 'abcd', 2), (3, 'x', 3), "
+                        "(4, 'y', 70000), (5, 'z', 5)");
+        f.Describe("s_src", "s", QStringLiteral("Append"));
+        TModeWriter writer{QString::fromLatin1(mode)};
+        f.Attach(writer);
+        const TConvertStatus status = f.Copy(writer);
+        EXPECT_EQ(status.ErrorCount, 2);
+        EXPECT_EQ(status.Written, 3);
+        EXPECT_TRUE(f.Errors.contains("value too long for type character varying(3)"))
+            << f.Errors.toStdString();
+        EXPECT_TRUE(f.Errors.contains("out of range for type smallint")) << f.Errors.toStdString();
+        EXPECT_EQ(f.Db.Scalar("select string_agg(id::text, ',' order by id) from s"), "1,3,5");
+    }
+}
+
+TEST(DBWriters, TextShapedValuesConvert) {
+    TWriteFixture f("create table typed (id int primary key, d date, f float8, b bool, t text); "
+                    "create table texts (id int, d text, f text, b text, t text); "
+                    "insert into texts values (1, '05.03.2024', '1,234.50', 'Yes', 'null'), "
+                    "(2, '1900-01-01', 'N/A', 'n/a', ''), (3, 'N/A', '(7)', '0', 'NONE'), "
+                    "(4, null, null, null, null)");
+    f.Describe("texts", "typed", QStringLiteral("Append"));
+    f.TargetStruct.DateFormats.SetValue("d", "dd.mm.yyyy");
+    f.TargetStruct.NullMarkers.SetValue("t", "none");
+    for (const char* mode : {"values_array", "one_by_one"}) {
+        SCOPED_TRACE(mode);
+        f.Db.Exec("truncate typed");
+        TModeWriter writer{QString::fromLatin1(mode)};
+        f.Attach(writer);
+        const TConvertStatus status = f.Copy(writer);
+        EXPECT_EQ(status.ErrorCount, 0) << status.LastError.toStdString();
+        EXPECT_EQ(Rows(f.Db, "select id, d, f, b, t, t is null from typed order by id"),
+                  "1,2024-03-05,1234.5,t,null,f|2,NULL,NULL,NULL,,f|3,NULL,7,f,NULL,t|"
+                  "4,NULL,NULL,NULL,NULL,t");
+    }
+}
+
+// Literals go into statements only on a connection that reads them as standard strings;
+// bound values need no literals, a date format does.
+TEST(DBWriters, LiteralsNeedStandardStrings) {
+    const struct {
+        const char* Mode;
+        const char* DateFormat;
+        bool Refused;
+    } cases[] = {
+        {"values_array", "", true},
+        {"one_by_one", "", false},
+        {"one_by_one", "yyyy-mm-dd", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Mode) + " " + c.DateFormat);
+        TWriteFixture f(Accounts);
+        f.Describe("acct_src", "acct", QStringLiteral("Append"));
+        f.TargetStruct.DateFormats.SetValue("seen", QString::fromLatin1(c.DateFormat));
+        f.Target->Exec(QStringLiteral("set standard_conforming_strings = off"));
+        TModeWriter writer{QString::fromLatin1(c.Mode)};
+        f.Attach(writer);
+        try {
+            writer.BeforeWork();
+            writer.AfterWork();
+            EXPECT_FALSE(c.Refused);
+        } catch (const TException& error) {
+            EXPECT_TRUE(c.Refused) << error.Message().toStdString();
+            EXPECT_TRUE(error.Message().contains("standard_conforming_strings"));
+        }
+    }
+}
+
+TEST(DBWriters, UserDateFormatCannotChangeTheStatement) {
+    TWriteFixture f("create table typed (id int, d date); create table texts (id int, d text); "
+                    "insert into texts values (1, '05.03.2024')");
+    f.Describe("texts", "typed", QStringLiteral("Append"));
+    f.TargetStruct.DateFormats.SetValue("d", "dd.mm.yyyy'); drop table typed; --");
+    for (const char* mode : {"values_array", "one_by_one"}) {
+        SCOPED_TRACE(mode);
+        TModeWriter writer{QString::fromLatin1(mode)};
+        f.Attach(writer);
+        f.Copy(writer);
+        EXPECT_EQ(f.Db.Scalar("select count(*) from pg_class where relname = 'typed'"), "1");
+    }
+}
+
+TEST(DBWriters, PostgresWriterChoosesItsWriteMode) {
+    TWriteFixture f("create table plain (id int primary key, t text); "
+                    "create table blob (id int primary key, b bytea)");
+    TDBConvertObjectFactory factory;
+    factory.SetConnection(f.Target.get());
+    const struct {
+        const char* Table;
+        const char* LoadType;
+        const char* Mode;
+    } cases[] = {
+        {"plain", "Append", "values_array"}, {"plain", "Replace", "values_array"},
+        {"plain", "Update", "one_by_one"},   {"plain", "Upsert", "one_by_one"},
+        {"blob", "Append", "one_by_one"},
+    };
+    for (const auto& c : cases) {
+        f.Describe(QString::fromLatin1(c.Table), QString::fromLatin1(c.Table),
+                   QString::fromLatin1(c.LoadType));
+        std::unique_ptr<TUniDBWriter> writer = factory.NewWriter();
+        EXPECT_EQ(writer->ClassName(), "TPostgresWriter");
+        f.Attach(*writer);
+        writer->BeforeWork();
+        EXPECT_EQ(writer->WriteMode(), c.Mode) << c.Table << " " << c.LoadType;
+        EXPECT_EQ(writer->IsBatchMode(), std::string(c.Mode) == "values_array");
+        writer->AfterWork();
+    }
+    TModeWriter empty{QStringLiteral("one_by_one")};
+    f.TargetStruct.FieldNames.clear();
+    f.Attach(empty);
+    EXPECT_THROW(empty.BeforeWork(), TException);
+}
