@@ -253,6 +253,21 @@ TEST(DBWriters, RefusedRecordOfABatchIsReportedAlone) {
     EXPECT_EQ(f.Db.Scalar("select count(*) from n"), "249");
 }
 
+TEST(DBWriters, MultiRowInsertsOfAHundred) {
+    TWriteFixture f(
+        "create table n (id int); create table n_src (like n); create table batches (n int); "
+        "insert into n_src select generate_series(1, 250); "
+        "create function count_batch() returns trigger language plpgsql as "
+        "$$ begin insert into batches select count(*) from added; return null; end $$; "
+        "create trigger batch after insert on n referencing new table as added "
+        "for each statement execute function count_batch()");
+    f.Describe("n_src", "n", QStringLiteral("Append"));
+    TModeWriter writer{QStringLiteral("values_array")};
+    f.Attach(writer);
+    f.Copy(writer);
+    EXPECT_EQ(Rows(f.Db, "select n from batches"), "100|100|50");
+}
+
 TEST(DBWriters, ValueTheColumnCannotTake) {
     for (const char* mode : {"values_array", "one_by_one"}) {
         SCOPED_TRACE(mode);
