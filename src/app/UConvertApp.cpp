@@ -2,6 +2,7 @@
 
 #include "app/UConvertGlobalStore.h"
 #include "session/UConvertSessionObjectFactory.h"
+#include "session/USessionManager.h"
 
 TConvertApp::TConvertApp() {
     if (Instance)
@@ -11,6 +12,7 @@ TConvertApp::TConvertApp() {
 
 TConvertApp::~TConvertApp() {
     // The derived classes have freed their objects by now; DoneObjects is theirs.
+    FSessionManager.reset();
     FSessionObjectFactory.reset();
     TConvertGlobalStore::SessionObjectFactory = nullptr;
     if (Instance == this)
@@ -30,8 +32,9 @@ void TConvertApp::CreateObjects() {
         TConvertGlobalStore::SessionObjectFactory = FSessionObjectFactory.get();
         InitObjects();
         TConvertGlobalStore::IsDBToDB = IsDBToDB();
-        // The batch file creator (given the source and target logon options) and the
-        // session manager are made here once their classes exist.
+        // The batch file creator (given the source and target logon options) joins the
+        // session manager here once its class exists.
+        FSessionManager = std::make_unique<TSessionManager>();
     } catch (const std::exception& e) {
         ShowError(QString::fromUtf8(e.what()));
         DestroyInstance();
@@ -40,6 +43,7 @@ void TConvertApp::CreateObjects() {
 }
 
 void TConvertApp::FreeObjects() {
+    FSessionManager.reset();
     FSessionObjectFactory.reset();
     TConvertGlobalStore::SessionObjectFactory = nullptr;
     DoneObjects();

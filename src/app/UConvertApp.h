@@ -4,6 +4,7 @@
 
 class TConvertSessionObjectFactory;
 class TDBLogonOption;
+class TSessionManager;
 
 // Adds the conversion objects shared process-wide: the session object factory, and,
 // once their classes exist, the session manager and the batch file creator.
@@ -25,6 +26,7 @@ public:
     TConvertSessionObjectFactory* GetSessionObjectFactory() const {
         return FSessionObjectFactory.get();
     }
+    TSessionManager* GetSessionManager() const { return FSessionManager.get(); }
 
 protected:
     // Raises the silent abort when an instance already exists; else becomes the instance.
@@ -40,4 +42,5 @@ private:
     void FreeObjects();
 
     std::unique_ptr<TConvertSessionObjectFactory> FSessionObjectFactory;
+    std::unique_ptr<TSessionManager> FSessionManager;
 };

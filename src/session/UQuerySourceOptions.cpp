@@ -2,11 +2,27 @@
 
 #include "db/UDBConvertObjectFactory.h"
 #include "engine/UDBReader.h"
+#include "engine/UDBTableStruct.h"
 #include "session/USessionDB.h"
 
 TQuerySourceOptions::TQuerySourceOptions() {
     ItemName = QStringLiteral("Data");
     ProposedDestName = ItemName;
+    CreateTableStruct();
+}
+
+void TQuerySourceOptions::CreateTableStruct() {
+    auto structure = std::make_unique<TDBTableStruct>();
+    structure->SetFactory(DBFactoryOf(TSessionSide::Source));
+    SetTableStruct(std::move(structure));
+}
+
+void TQuerySourceOptions::FillTableStruct() {
+    auto& structure = static_cast<TDBTableStruct&>(*TableStruct());
+    structure.Clear();
+    structure.FetchFieldNamesAndTypes(Statement());
+    structure.SetFieldNames(SelectedColumnNames.isEmpty() ? GetSelectedColumnNames()
+                                                          : SelectedColumnNames);
 }
 
 TQuerySourceOptions::~TQuerySourceOptions() = default;

@@ -18,7 +18,10 @@ public:
     // Nothing to sample before there is a query.
     void Refresh() override;
 
+    void CreateTableStruct() override;
     std::unique_ptr<TDataReader> CreateReader() override;
+    // The columns the query returns, narrowed to the selected ones.
+    void FillTableStruct() override;
     void ConfigReaderForConvert() override;
     // The query text, or its first 80 characters and " ..." from 85 characters on.
     QString GetLongName() const override;

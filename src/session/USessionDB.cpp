@@ -6,6 +6,7 @@
 #include "db/UDBHelper.h"
 #include "db/UDBDictionary.h"
 #include "db/UDBObjectFactory.h"
+#include "engine/UDBTableStruct.h"
 #include "platform/UPgConnection.h"
 
 namespace {
@@ -61,4 +62,22 @@ std::unique_ptr<TDBHelper> DBHelperOf(TSessionSide side) {
     TDBObjectFactory* factory = DBFactoryOf(side);
     return TDBObjectFactory::NewDBHelper(factory ? factory->GetDBTypeText()
                                                  : QStringLiteral("Postgres"));
+}
+
+void FillFromTable(TDBTableStruct& structure, const QString& key) {
+    if (structure.TableName.trimmed().isEmpty())
+        throw TException(QStringLiteral("Session key \"") + key + QStringLiteral("\" names no table."));
+    try {
+        structure.FillStruct();
+    } catch (const TException& error) {
+        // 42P01: undefined table; 3F000: undefined schema.
+        if (error.SqlState() != QLatin1String("42P01") && error.SqlState() != QLatin1String("3F000"))
+            throw;
+        const QString table = structure.Schema.isEmpty()
+                                  ? structure.TableName
+                                  : structure.Schema + QLatin1Char('.') + structure.TableName;
+        throw TException(QStringLiteral("Session key \"") + key + QStringLiteral("\": table \"") +
+                             table + QStringLiteral("\" does not exist. ") + error.Message(),
+                         error.SqlState());
+    }
 }

@@ -7,6 +7,7 @@ class TDBConvertObjectFactory;
 class TDBDictionary;
 class TDBHelper;
 class TDBObjectFactory;
+class TDBTableStruct;
 class TPgConnection;
 
 // The two databases of a session, as the application shares them. A side the
@@ -27,3 +28,7 @@ QString LogonNameOf(TSessionSide side);
 QString StartSchemaOf(TSessionSide side, bool preferCurrent);
 // The dialect helper of the side's database type.
 std::unique_ptr<TDBHelper> DBHelperOf(TSessionSide side);
+
+// Fills a structure from the table its Schema and TableName name; a table that does not
+// exist raises a message naming the session key that named it.
+void FillFromTable(TDBTableStruct& structure, const QString& key);

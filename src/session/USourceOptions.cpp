@@ -3,6 +3,7 @@
 #include "app/UException.h"
 #include "app/UMyIniFile.h"
 #include "engine/UDataReader.h"
+#include "engine/UTableStruct.h"
 #include "session/USessionText.h"
 
 #include <algorithm>
@@ -37,6 +38,10 @@ bool TSourceOptions::SameAs(const TDataConvertModel& other) const {
            SelectedColumnNames == that.SelectedColumnNames && MapColumns == that.MapColumns;
 }
 
+void TSourceOptions::SetTableStruct(std::unique_ptr<TTableStruct> structure) {
+    FTableStruct = std::move(structure);
+}
+
 TDataReader& TSourceOptions::Reader() {
     if (!FReader)
         FReader = CreateReader();
@@ -46,6 +51,8 @@ TDataReader& TSourceOptions::Reader() {
 void TSourceOptions::Refresh() {
     AllColumnNames.clear();
     SampleRows.clear();
+    if (FTableStruct)
+        FTableStruct->Clear();
     ConfigReaderForSample();
     TDataReader& reader = Reader();
     reader.OpenFirst(SampleRowCount);

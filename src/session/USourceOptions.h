@@ -25,6 +25,7 @@ public:
     // Samples the source: all column names and up to ten rows.
     void Refresh() override;
 
+    // Makes the structure the source describes its selected columns with.
     virtual void CreateTableStruct() {}
     // The reader for the selected columns.
     virtual TDataReader& DataReader();
@@ -52,8 +53,8 @@ public:
     // The reader the options own; made on first use.
     TDataReader& Reader();
     // Selects the columns at the given positions under the given names.
-    // The description of the selected columns; null until the source is prepared.
-    virtual const TTableStruct* GetTableStruct() const { return nullptr; }
+    // The description of the selected columns; null for a source without one.
+    const TTableStruct* GetTableStruct() const { return FTableStruct.get(); }
     void SetSelection(const QStringList& positions, const QStringList& names);
     void ClearSelection();
 
@@ -69,8 +70,11 @@ public:
 protected:
     // Whether the selection is all columns in their own order.
     bool IsNaturalSelection() const;
+    void SetTableStruct(std::unique_ptr<TTableStruct> structure);
+    TTableStruct* TableStruct() const { return FTableStruct.get(); }
 
 private:
     std::unique_ptr<TDataReader> FReader;
+    std::unique_ptr<TTableStruct> FTableStruct;
     TPartColumnDataReaderAdapter FColumnAdapter;
 };

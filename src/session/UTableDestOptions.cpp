@@ -2,14 +2,21 @@
 
 #include "app/UException.h"
 #include "app/UMyIniFile.h"
+#include "db/UDBConvertObjectFactory.h"
+#include "engine/UDBTableStruct.h"
+#include "engine/USqlWriter.h"
+#include "engine/UUniDBWriter.h"
 #include "session/USessionDB.h"
 #include "session/USessionText.h"
 
-TTableDestOptions::TTableDestOptions() {
+TTableDestOptions::TTableDestOptions() : FTableStruct(std::make_unique<TDBTableStruct>()) {
     FTableOptions.Schema = FSchemaOptions.Schema;
+    FTableStruct->SetFactory(DBFactoryOf(TSessionSide::Target));
 }
 
-TTableDestOptions::~TTableDestOptions() = default;
+TTableDestOptions::~TTableDestOptions() {
+    FreeWriters();
+}
 
 void TTableDestOptions::SetSchema(const QString& schema) {
     FSchemaOptions.Schema = schema;
@@ -43,16 +50,54 @@ void TTableDestOptions::CheckLoadType() const {
 }
 
 void TTableDestOptions::Refresh() {
+    TDBTableStruct& structure = *FTableStruct;
+    structure.Clear();
+    if (Table().trimmed().isEmpty())
+        return;
+    structure.Schema = Schema();
+    structure.TableName = Table();
+    structure.LoadType = LoadType();
+    structure.UpdateKey = UpdateKey();
+    FillFromTable(structure, QStringLiteral("DestTable"));
+    if (DestColumnNames.isEmpty())
+        return;
+    for (const QString& name : DestColumnNames) {
+        if (!structure.AllFieldNames.contains(name))
+            throw TException(QStringLiteral("Session key \"DestFields\": table \"") + Table() +
+                             QStringLiteral("\" has no column \"") + name + QStringLiteral("\"."));
+    }
+    structure.SetFieldNames(DestColumnNames);
+    structure.DateFormats = Formats;
+    structure.NullMarkers = NullIfs;
 }
 
 void TTableDestOptions::CreateWriters() {
+    if (!FDBWriter)
+        FDBWriter = RequireConvertFactory(TSessionSide::Target).NewWriter();
+    if (!FSqlWriter)
+        FSqlWriter = std::make_unique<TSqlWriter>();
 }
 
 void TTableDestOptions::FreeWriters() {
+    SetCurrentWriter(nullptr);
+    FDBWriter.reset();
+    FSqlWriter.reset();
 }
 
 void TTableDestOptions::ChooseWriter() {
+    if (Table().trimmed().isEmpty())
+        throw TException(QStringLiteral("Session key \"DestTable\" names no table."));
     CheckLoadType();
+    CreateWriters();
+    if (!SqlFile().isEmpty()) {
+        FSqlWriter->SetFileName(SqlFile());
+        FSqlWriter->SetEncoding(SqlFileEncoding());
+        FSqlWriter->SetTableStruct(FTableStruct.get());
+        SetCurrentWriter(FSqlWriter.get());
+    } else {
+        FDBWriter->SetTableStruct(FTableStruct.get());
+        SetCurrentWriter(FDBWriter.get());
+    }
 }
 
 bool TTableDestOptions::CanConvert() const {
@@ -70,8 +115,11 @@ QString TTableDestOptions::GetShortName() const {
 }
 
 void TTableDestOptions::ResetColumns() {
+    ClearColumns();
+    for (const QString& name : FTableStruct->FieldNames)
+        AddColumn({name, DBTypeOf(name), AutoDetect(), {}});
 }
 
-QString TTableDestOptions::DBTypeOf(const QString&) const {
-    return {};
+QString TTableDestOptions::DBTypeOf(const QString& column) const {
+    return FTableStruct->DBFieldTypes.Value(column);
 }

@@ -6,6 +6,10 @@
 
 #include <memory>
 
+class TDBTableStruct;
+class TSqlWriter;
+class TUniDBWriter;
+
 // A table of the target database, or an SQL script file that takes the rows instead.
 class TTableDestOptions : public TDestOptions {
 public:
@@ -16,7 +20,8 @@ public:
     // Raises for a malformed "DestFields" value.
     void LoadFromFile(const QString& fileName, const QString& section) override;
     bool SameAs(const TDataConvertModel& other) const override;
-    // Reads the target table's structure, narrowed to the listed destination columns.
+    // Reads the target table's structure, narrowed to the listed destination columns
+    // (a column the table lacks raises naming "DestFields").
     void Refresh() override;
 
     void CreateWriters() override;
@@ -40,6 +45,7 @@ public:
     const QString& UpdateKey() const { return FTableOptions.UpdateKey; }
     const QString& SqlFile() const { return FTableOptions.SqlFile; }
     const QString& SqlFileEncoding() const { return FTableOptions.SqlFileEncoding; }
+    TDBTableStruct& TableStruct() const { return *FTableStruct; }
 
 protected:
     QString DBTypeOf(const QString& column) const override;
@@ -50,4 +56,7 @@ private:
 
     TDestSchemaOptions FSchemaOptions;
     TDestTableOptions FTableOptions;
+    std::unique_ptr<TDBTableStruct> FTableStruct;
+    std::unique_ptr<TUniDBWriter> FDBWriter;
+    std::unique_ptr<TSqlWriter> FSqlWriter;
 };

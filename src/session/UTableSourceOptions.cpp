@@ -3,10 +3,31 @@
 #include "db/UDBConvertObjectFactory.h"
 #include "db/UDBHelper.h"
 #include "engine/UDBReader.h"
+#include "engine/UDBTableStruct.h"
 #include "session/USessionDB.h"
 
 TTableSourceOptions::TTableSourceOptions() {
     FTableOptions.Schema = FSchemaOptions.Schema;
+    CreateTableStruct();
+}
+
+void TTableSourceOptions::CreateTableStruct() {
+    auto structure = std::make_unique<TDBTableStruct>();
+    structure->SetFactory(DBFactoryOf(TSessionSide::Source));
+    SetTableStruct(std::move(structure));
+}
+
+void TTableSourceOptions::BeforePrepare() {
+    FillTableStruct();
+}
+
+void TTableSourceOptions::FillTableStruct() {
+    auto& structure = static_cast<TDBTableStruct&>(*TableStruct());
+    structure.Clear();
+    structure.Schema = Schema();
+    structure.TableName = Table();
+    FillFromTable(structure, QStringLiteral("SourceTable"));
+    structure.SetFieldNames(GetSelectedColumnNames());
 }
 
 TTableSourceOptions::~TTableSourceOptions() = default;

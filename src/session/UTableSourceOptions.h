@@ -19,10 +19,16 @@ public:
     // Nothing to sample before a table is named.
     void Refresh() override;
 
+    void CreateTableStruct() override;
     TDataReader& DataReader() override;
+    // A table that does not exist stops the preparation before sampling.
+    void BeforePrepare() override;
     std::unique_ptr<TDataReader> CreateReader() override;
     void ConfigReaderForConvert() override;
     void ConfigReaderForSample() override;
+    // The table's structure from the source database, narrowed to the selected columns;
+    // a table that does not exist raises naming its key.
+    void FillTableStruct() override;
     QString GetLongName() const override;
     QString GetShortName() const override;
     void SetItemName(const QString& name) override;

@@ -1,0 +1,133 @@
+#include "support/UQtPrint.h"
+#include "support/USessionDatabases.h"
+#include "support/USessionTestFiles.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using TRows = std::vector<TTestRow>;
+
+std::optional<std::string> V(const char* text) {
+    return std::string(text);
+}
+
+// Session files run by the rowferry program itself, logged on from their own sections.
+class SessionProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FSource.Exec("create table src (id int primary key, name text);"
+                     "insert into src values (1, 'a'), (2, null), (3, '')");
+        FTarget.Exec("create table dst (id int primary key, name text);"
+                     "insert into dst values (7, 'before')");
+    }
+
+    QString Session(const QString& name, const QString& load) const {
+        return WriteSessionFile(FDir, name,
+                                "[Load]\n" + load + LogonSection("SourceDB", FSource) +
+                                    LogonSection("TargetDB", FTarget));
+    }
+    // Runs the program; answers its exit status and keeps the log's messages.
+    int Run(const QStringList& arguments) {
+        const QString log = FDir.filePath("run.log");
+        QFile::remove(log);
+        QProcess process;
+        process.start(QStringLiteral(ROWFERRY_BIN), arguments + QStringList{"logfile=" + log});
+        EXPECT_TRUE(process.waitForFinished(-1));
+        static const QRegularExpression stamp(
+            QStringLiteral(R"(^\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d:\d{3}\] )"));
+        FMessages.clear();
+        for (QString line : ReadWholeFile(log).split("\r\n", Qt::SkipEmptyParts))
+            FMessages << line.remove(stamp);
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+    // Where the message is in the log, -1 when it is not.
+    qsizetype Find(const QString& message, qsizetype from = 0) const {
+        for (qsizetype i = from; i < FMessages.size(); ++i)
+            if (FMessages[i] == message)
+                return i;
+        return -1;
+    }
+    qsizetype FindStart(const QString& prefix) const {
+        for (qsizetype i = 0; i < FMessages.size(); ++i)
+            if (FMessages[i].startsWith(prefix))
+                return i;
+        return -1;
+    }
+    std::string Log() const { return FMessages.join('\n').toStdString(); }
+    TRows Target() const { return FTarget.Query("select * from dst order by 1"); }
+
+    TTestDatabase FSource;
+    TTestDatabase FTarget;
+    QTemporaryDir FDir;
+    QStringList FMessages;
+};
+
+} // namespace
+
+TEST_F(SessionProgram, RunLogsItsStepsInOrder) {
+    const QString session = Session("copy.uld", "Schema=public\nTable=src\nDestTable=dst\nLoadType=1\n");
+    EXPECT_EQ(Run({"session=" + session}), 0) << Log();
+    const qsizetype start = Find("Start Convert");
+    const qsizetype from = Find("From Table: public.src", start);
+    const qsizetype to = Find("To Table: \"public\".\"dst\"", from);
+    const qsizetype records = FindStart("3 records    Elapsed: ");
+    const qsizetype total = Find("Total Convert Records: 3", records);
+    const qsizetype end = Find("End Convert", total);
+    EXPECT_GE(start, 0) << Log();
+    EXPECT_LT(start, from) << Log();
+    EXPECT_LT(from, to) << Log();
+    EXPECT_LT(to, records) << Log();
+    EXPECT_LT(records, total) << Log();
+    EXPECT_LT(total, end) << Log();
+    EXPECT_EQ(Target(), (TRows{{V("1"), V("a")}, {V("2"), std::nullopt}, {V("3"), V("")}}));
+    // Only window runs keep the last session as "recent.uld".
+    const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    ASSERT_FALSE(dataHome.isEmpty());
+    EXPECT_FALSE(QFile::exists(dataHome + "/Rowferry/recent.uld"));
+}
+
+TEST_F(SessionProgram, WorkspaceRunsTheGoodSessionAndReportsTheOthers) {
+    const QString good = Session("good.uld", "SourceTable=src\nDestTable=dst\nLoadType=0\n");
+    const QString missing = FDir.filePath("missing.uld");
+    const QString invalid = Session("notes.txt", "SourceTable=src\nDestTable=dst\n");
+    const QString workspace = WriteSessionFile(FDir, "nightly.txt",
+                                               missing + "\n" + invalid + "\n" + good + "\n");
+    EXPECT_EQ(Run({"workspace=" + workspace, "session=" + good}), 1) << Log();
+    EXPECT_GE(Find("[error]\tsession file: " + missing + " not exists."), 0) << Log();
+    EXPECT_GE(Find("[error]\tinvalid session file: " + invalid), 0) << Log();
+    EXPECT_GE(Find("Total Convert Records: 3"), 0) << Log();
+    EXPECT_EQ(Target().size(), 4u);
+}
+
+TEST_F(SessionProgram, BadSessionsFailAndLeaveTheTargetAlone) {
+    struct TCase {
+        const char* Load;
+        const char* Message;
+    };
+    const TCase cases[] = {
+        {"SourceTable=src\nDestTable=dst\nLoadType=1\nDestFields=id;int4;;|name\n",
+         "[error]\tTTableDestOptions.LoadFromFile, Parse Fields Error. Session key \"DestFields\": "
+         "entry \"name\" is not name;type;format;nullif."},
+        {"SourceTable=src\nDestTable=dst\nLoadType=1\nColumns=1|b\n",
+         "[error]\tSession key \"Columns\": \"b\" is not a column position (1, 2, ...)."},
+        {"SourceTable=nosuch\nDestTable=dst\nLoadType=1\n",
+         "Session key \"SourceTable\": table \"public.nosuch\" does not exist. "},
+        {"SourceTable=src\nDestTable=dst\nLoadType=1\nDestFields=id;int4;;\n",
+         "ReadColumnCount: 2 > WriteColumnCount: 1, SourceOptions.SelectedColumnCount: 2, "
+         "SourceOptions.OriginColumnCount: 2. "},
+        {"SourceTable=src\nDestTable=dst\nLoadType=1\nDestFields=id;int4;;|nosuch;text;;\n",
+         "Session key \"DestFields\": table \"dst\" has no column \"nosuch\"."},
+        {"SourceTable=src\nDestTable=dst\nLoadType=1\nColumns=1|5\n",
+         "Session key \"Columns\": column 5 is beyond the source's 2 columns."},
+    };
+    for (const TCase& c : cases) {
+        EXPECT_EQ(Run({"session=" + Session("bad.uld", QString::fromLatin1(c.Load))}), 1) << c.Load;
+        EXPECT_GE(FindStart(QString::fromUtf8(c.Message)), 0) << c.Load << Log();
+        EXPECT_EQ(Target(), (TRows{{V("7"), V("before")}})) << c.Load;
+    }
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "db/UDBConvertObjectFactory.h"
+#include "db/UDBObjectFactory.h"
+#include "support/UTestCluster.h"
+
+#include <QString>
+#include <QStringList>
+
+// A "[SourceDB]" or "[TargetDB]" section as a user writes it: the test database's
+// server, port, user, plain password and name.
+QString LogonSection(const QString& section, const TTestDatabase& db);
+
+// A fresh source and target database, logged on as the application does it, with the
+// factories shared process-wide for the life of the object.
+class TSessionDatabases {
+public:
+    TSessionDatabases();
+    ~TSessionDatabases();
+    TSessionDatabases(const TSessionDatabases&) = delete;
+    TSessionDatabases& operator=(const TSessionDatabases&) = delete;
+
+private:
+    // Registered before the factories below make their logons by name.
+    struct TClassesRegistered {
+        TClassesRegistered();
+    } FClassesRegistered;
+
+public:
+    TTestDatabase SourceDb;
+    TTestDatabase TargetDb;
+    TDBObjectFactory Source{QStringLiteral("Postgres")};
+    TDBObjectFactory Target{QStringLiteral("Postgres")};
+    TDBConvertObjectFactory SourceConvert;
+    TDBConvertObjectFactory TargetConvert;
+};
