@@ -10,6 +10,12 @@
 #include "session/UConvertSessionExecutor.h"
 #include "session/UConvertTypeOptions.h"
 #include "session/UDestOptions.h"
+#include "session/UDestSetContainOptions.h"
+#include "session/UNItemDestSetOptions.h"
+#include "session/UNItemSourceSetOptions.h"
+#include "session/UNTo1ItemMapOptions.h"
+#include "session/UNToNItemMapOptions.h"
+#include "session/USourceSetChoiceOptions.h"
 #include "session/USourceOptions.h"
 
 #include <QFileInfo>
@@ -206,22 +212,30 @@ TConvertSessionObjectFactory::NewItemMapOptions(const TConvertTypeOptions& optio
 }
 
 std::unique_ptr<TSourceSetOptions> TConvertSessionObjectFactory::NewNItemSourceSetOptions(
-    const QString&, const QString&, const TConvertTypeOptions& options) {
-    RaiseKindError(QStringLiteral("NewSourceSetOptions"), options);
+    const QString& itemType, const QString& setType, const TConvertTypeOptions&) {
+    std::unique_ptr<TDataConvertModel> choice = NewSourceSetChoiceOptions(itemType);
+    auto& typed = CheckedCast<TSourceSetChoiceOptions>(*choice);
+    choice.release();
+    return std::make_unique<TNItemSourceSetOptions>(itemType, setType, NewSourceOptions(itemType),
+                                                    std::unique_ptr<TSourceSetChoiceOptions>(&typed));
 }
 
 std::unique_ptr<TDestSetOptions>
-TConvertSessionObjectFactory::NewNItemDestSetOptions(const QString&,
-                                                     const TConvertTypeOptions& options) {
-    RaiseKindError(QStringLiteral("NewDestSetOptions"), options);
+TConvertSessionObjectFactory::NewNItemDestSetOptions(const QString& itemType,
+                                                     const TConvertTypeOptions&) {
+    std::unique_ptr<TDataConvertModel> container = NewDestSetContainOptions(itemType);
+    auto& typed = CheckedCast<TDestSetContainOptions>(*container);
+    container.release();
+    return std::make_unique<TNItemDestSetOptions>(itemType, NewDestOptions(itemType),
+                                                  std::unique_ptr<TDestSetContainOptions>(&typed));
 }
 
 std::unique_ptr<TItemMapOptions>
-TConvertSessionObjectFactory::NewNTo1ItemMapOptions(const TConvertTypeOptions& options) {
-    RaiseKindError(QStringLiteral("NewItemMapOptions"), options);
+TConvertSessionObjectFactory::NewNTo1ItemMapOptions(const TConvertTypeOptions&) {
+    return std::make_unique<TNTo1ItemMapOptions>();
 }
 
 std::unique_ptr<TItemMapOptions>
 TConvertSessionObjectFactory::NewNToNItemMapOptions(const TConvertTypeOptions& options) {
-    RaiseKindError(QStringLiteral("NewItemMapOptions"), options);
+    return std::make_unique<TNToNItemMapOptions>(*this, options);
 }

@@ -77,8 +77,7 @@ protected:
     void RegisterExtension(const QString& extension, const QString& convertType);
     void RegisterSessionSetting(const QString& convertType, const TSessionFileSetting& setting);
 
-    // The parts of the many-item kinds; these raise the composition error until a
-    // derived factory provides them.
+    // The parts of the many-item kinds.
     virtual std::unique_ptr<TSourceSetOptions> NewNItemSourceSetOptions(
         const QString& itemType, const QString& setType, const TConvertTypeOptions& options);
     virtual std::unique_ptr<TDestSetOptions> NewNItemDestSetOptions(

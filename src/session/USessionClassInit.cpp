@@ -2,7 +2,11 @@
 
 #include "db/URttiUtil.h"
 #include "session/UQuerySourceOptions.h"
+#include "session/USchemaChoiceOptions.h"
+#include "session/USchemaContainOptions.h"
 #include "session/UTableDestOptions.h"
+#include "session/UTableItemMapDestColumnOptions.h"
+#include "session/UTableItemMapSourceColumnOptions.h"
 #include "session/UTableSourceOptions.h"
 
 #include <mutex>
@@ -13,5 +17,9 @@ void RegisterSessionClasses() {
         TRttiUtil::RegisterType<TTableSourceOptions>();
         TRttiUtil::RegisterType<TQuerySourceOptions>();
         TRttiUtil::RegisterType<TTableDestOptions>();
+        TRttiUtil::RegisterType<TSchemaChoiceOptions>();
+        TRttiUtil::RegisterType<TSchemaContainOptions>();
+        TRttiUtil::RegisterType<TTableItemMapSourceColumnOptions>();
+        TRttiUtil::RegisterType<TTableItemMapDestColumnOptions>();
     });
 }

@@ -1,0 +1,31 @@
+#include "session/UItemMapItem.h"
+
+#include "app/UException.h"
+#include "platform/UBoolText.h"
+#include "session/UColumnMap.h"
+
+#include <QStringList>
+
+QString WriteTableMaps(const TItemMapItems& items) {
+    QStringList entries;
+    for (const TItemMapItem& item : items)
+        entries << BoolToText(item.Selected) + QLatin1Char(';') + item.SourceName +
+                       QLatin1Char(';') + item.DestName;
+    return entries.join(QLatin1Char('|'));
+}
+
+TItemMapItems ReadTableMaps(const QString& value) {
+    TItemMapItems items;
+    if (value.trimmed().isEmpty())
+        return items;
+    for (const QString& entry : WithSemicolons(value).split(QLatin1Char('|'))) {
+        const QStringList parts = entry.split(QLatin1Char(';'));
+        const std::optional<bool> selected = TextToBool(parts.value(0));
+        if (parts.size() != 3 || !selected || parts[1].isEmpty())
+            throw TException(QStringLiteral("Session key \"TableMaps\": the entry \"") + entry +
+                             QStringLiteral("\" is not flag;source table;destination table."));
+        if (*selected)
+            items << TItemMapItem{true, parts[1], parts[2]};
+    }
+    return items;
+}
