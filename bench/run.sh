@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# Copy benchmark: Rowferry against the psql COPY pipe and pgloader.
+# Installs what it needs (Debian), builds Rowferry with its bench helpers, starts
+# a private PostgreSQL cluster (fsync off), makes the datasets in bench_src and
+# copies each into bench_dst with every tool, runs alternating. After every run
+# the target must equal the source (row count and a sum of per-row md5), else
+# that run counts as wrong and its time is not used.
+#
+# Settings (environment):
+#   RUNS=3                   runs per tool and dataset (the median is printed)
+#   DATASETS="accounts mixed many"
+#   TOOLS="rowferry pipe pgloader"
+#   SCALE=10                 pgbench scale (100,000 rows of pgbench_accounts each)
+#   MIXED_ROWS=1000000       rows of the mixed table
+#   MANY_TABLES=50 MANY_ROWS=20000
+#   ROWFERRY_BENCH_DIR=/tmp/rowferry-bench   cluster, logs and results
+#   KEEP_CLUSTER=1           leave the cluster running at the end
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+work=${ROWFERRY_BENCH_DIR:-/tmp/rowferry-bench}
+runs=${RUNS:-3}
+datasets=${DATASETS:-accounts mixed many}
+tools=${TOOLS:-rowferry pipe pgloader}
+scale=${SCALE:-10}
+mixed_rows=${MIXED_ROWS:-1000000}
+many_tables=${MANY_TABLES:-50}
+many_rows=${MANY_ROWS:-20000}
+build=${BUILD_DIR:-$root/build-bench}
+
+echo "== packages"
+bash "$root/scripts/install-deps.sh"
+need=()
+for p in pgloader time postgresql-contrib; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || need+=("$p")
+done
+if [ ${#need[@]} -gt 0 ]; then
+    sudo_cmd=""
+    [ "$(id -u)" = 0 ] || sudo_cmd=sudo
+    $sudo_cmd apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends "${need[@]}"
+fi
+
+echo "== build"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DROWFERRY_BENCH=ON >/dev/null
+cmake --build "$build" -j "$(nproc)" --target rowferry rowferry_benchcopy
+benchcopy=$build/bench/rowferry_benchcopy
+
+echo "== cluster"
+mkdir -p "$work"
+chmod 755 "$work"
+"$root/scripts/pgcluster.sh" stop "$work/pg" || true
+"$root/scripts/pgcluster.sh" start "$work/pg"
+source "$work/pg/env"
+[ -n "${KEEP_CLUSTER:-}" ] || trap '"$root/scripts/pgcluster.sh" stop "$work/pg"' EXIT
+host=$ROWFERRY_TEST_PGSOCKET
+port=$ROWFERRY_TEST_PGPORT
+user=$ROWFERRY_TEST_PGUSER
+export PGPASSWORD=$ROWFERRY_TEST_PGPASSWORD
+
+sql() { psql -X -q -v ON_ERROR_STOP=1 -h "$host" -p "$port" -U "$user" "$@"; }
+
+echo "== datasets"
+sql -d postgres -c "DROP DATABASE IF EXISTS bench_src" -c "DROP DATABASE IF EXISTS bench_dst" \
+    -c "CREATE DATABASE bench_src" -c "CREATE DATABASE bench_dst"
+pgbench -q -i -s "$scale" -h "$host" -p "$port" -U "$user" bench_src 2>&1 | tail -n 1
+sql -d bench_src -v rows="$mixed_rows" -v tables="$many_tables" -v many_rows="$many_rows" \
+    -f "$root/bench/datasets.sql"
+sql -d bench_src -c "VACUUM ANALYZE"
+pg_dump -s --no-owner -h "$host" -p "$port" -U "$user" bench_src | sql -d bench_dst >/dev/null
+
+export host port user work benchcopy many_tables
+tables_of() { bash "$root/bench/copy.sh" tables "$1"; }
+
+# Row count and the sum of every row's md5 (as 64-bit numbers): equal for equal
+# contents whatever the row order.
+fingerprint() {
+    local db=$1 dataset=$2 t
+    for t in $(tables_of "$dataset"); do
+        sql -d "$db" -At -c "SELECT count(*) || ' ' ||
+            coalesce(sum(('x' || substr(md5(r::text), 1, 16))::bit(64)::bigint::numeric), 0)
+            FROM public.$t r"
+    done | md5sum | cut -d' ' -f1
+}
+
+rows_of() {
+    local total=0 t
+    for t in $(tables_of "$1"); do
+        total=$((total + $(sql -d bench_src -At -c "SELECT count(*) FROM public.$t")))
+    done
+    echo "$total"
+}
+
+results=$work/results.tsv
+: > "$results"
+: > "$work/rows"
+for dataset in $datasets; do
+    rows=$(rows_of "$dataset")
+    want=$(fingerprint bench_src "$dataset")
+    echo "== $dataset: $rows rows"
+    for run in $(seq 1 "$runs"); do
+        for tool in $tools; do
+            for t in $(tables_of "$dataset"); do sql -d bench_dst -c "TRUNCATE public.$t"; done
+            sql -d bench_dst -c "CHECKPOINT"
+            start=$(date +%s.%N)
+            status=ok
+            /usr/bin/time -f '%M' -o "$work/mem" bash "$root/bench/copy.sh" "$tool" "$dataset" ||
+                status=failed
+            end=$(date +%s.%N)
+            seconds=$(echo "$end - $start" | bc)
+            mem=$(tail -n 1 "$work/mem")
+            if [ $status = ok ] && [ "$(fingerprint bench_dst "$dataset")" != "$want" ]; then
+                status=wrong
+            fi
+            printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$dataset" "$tool" "$run" "$seconds" "$mem" "$status" >>"$results"
+            printf '  run %s %-9s %7.2f s %7s kB  %s\n' "$run" "$tool" "$seconds" "$mem" "$status"
+        done
+    done
+    echo "$dataset $rows" >>"$work/rows"
+done
+
+echo
+echo "== medians of $runs runs ($(nproc) cores, $(sql -d postgres -At -c 'SHOW server_version'))"
+awk -F'\t' -v rowsfile="$work/rows" '
+    BEGIN { while ((getline line < rowsfile) > 0) { split(line, p, " "); rows[p[1]] = p[2] } }
+    function median(list,   n, a, i, j, t) {
+        n = split(list, a, " ")
+        for (i = 2; i <= n; i++) for (j = i; j > 1 && a[j-1] + 0 > a[j] + 0; j--) { t = a[j]; a[j] = a[j-1]; a[j-1] = t }
+        return n % 2 ? a[(n+1)/2] : (a[n/2] + a[n/2+1]) / 2
+    }
+    {
+        key = $1 SUBSEP $2
+        if (!(key in seen)) { seen[key] = 1; order[++count] = key }
+        if ($6 == "ok") { times[key] = times[key] " " $4 } else { bad[key] = bad[key] " " $6 }
+        if ($5 + 0 > mem[key] + 0) mem[key] = $5
+    }
+    END {
+        for (i = 1; i <= count; i++) {
+            split(order[i], k, SUBSEP)
+            if (times[order[i]] != "") med[order[i]] = median(substr(times[order[i]], 2))
+        }
+        printf "| dataset | tool | median s | rows/s | vs pipe | peak client MB | note |\n"
+        printf "|---|---|---|---|---|---|---|\n"
+        for (i = 1; i <= count; i++) {
+            split(order[i], k, SUBSEP)
+            pipe = med[k[1] SUBSEP "pipe"]
+            m = med[order[i]]
+            note = bad[order[i]] == "" ? "" : "runs not counted:" bad[order[i]]
+            if (m == "") { printf "| %s | %s | - | - | - | %.0f | %s |\n", k[1], k[2], mem[order[i]] / 1024, note; continue }
+            ratio = pipe == "" ? "-" : sprintf("%.2f", pipe / m)
+            printf "| %s | %s | %.2f | %.0f | %s | %.0f | %s |\n", k[1], k[2], m, rows[k[1]] / m, ratio, mem[order[i]] / 1024, note
+        }
+    }' "$results" | tee "$work/results.md"
+echo "(vs pipe: the pipe's time divided by the tool's, above 1 is faster than the pipe)"
