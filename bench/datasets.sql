@@ -35,12 +35,12 @@ SELECT g,
             ELSE timestamp '2000-01-01' + g * interval '1 minute 1.000123 second' END,
        CASE WHEN g % 10 = 7 THEN NULL
             ELSE timestamptz '2010-06-01 12:00:00+02' - g * interval '37.5 second' END,
-       CASE WHEN g % 10 = 8 THEN NULL ELSE date '1970-01-01' + (g % 30000) END,
+       CASE WHEN g % 10 = 8 THEN NULL ELSE date '1970-01-01' + (g % 30000)::int END,
        CASE WHEN g % 10 = 9 THEN NULL ELSE g % 3 = 0 END,
        CASE WHEN g % 10 = 0 THEN NULL ELSE decode(md5(g::text), 'hex') END,
        CASE WHEN g % 20 = 10 THEN NULL
             ELSE jsonb_build_object('id', g, 'name', 'n"' || g, 'tags', jsonb_build_array(g % 7, 'a\b')) END
-FROM generate_series(1, :rows) g;
+FROM generate_series(1::bigint, :rows) g;
 
 -- Many small tables.
 SET bench.tables = :'tables';
