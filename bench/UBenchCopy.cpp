@@ -7,7 +7,7 @@
 #include "app/UException.h"
 #include "engine/UUniDBReader.h"
 #include "platform/UPgConnection.h"
-#include "platform/UPgCopy.h"
+#include "platform/UPgCopyPump.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -43,8 +43,8 @@ qint64 CopyTable(TPgConnection& source, TPgConnection& target, const QString& ta
     target.Exec(QStringLiteral("truncate table ") + name);
     qint64 rows = 0;
     {
-        TPgCopyIn copy(target, QStringLiteral("copy %1 (%2) from stdin")
-                                   .arg(name, columns.join(QLatin1Char(','))));
+        TPgCopyPump copy(target, QStringLiteral("copy %1 (%2) from stdin")
+                                     .arg(name, columns.join(QLatin1Char(','))));
         TPgParams values;
         const int count = reader.ColumnCount();
         while (reader.HasNext()) {

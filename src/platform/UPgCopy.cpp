@@ -25,25 +25,25 @@ void StartCopy(TPgConnection& connection, const QString& copySql, ExecStatusType
 }
 
 // The text format's escapes: backslash, and the characters that end a field or a line.
+// Runs of plain bytes go out in one append.
 void AppendEscaped(QByteArray& out, QByteArrayView value) {
-    for (char c : value) {
-        switch (c) {
-        case '\\':
-            out.append("\\\\", 2);
-            break;
-        case '\t':
-            out.append("\\t", 2);
-            break;
-        case '\n':
-            out.append("\\n", 2);
-            break;
-        case '\r':
-            out.append("\\r", 2);
-            break;
-        default:
-            out.append(c);
-        }
+    const char* data = value.data();
+    const qsizetype size = value.size();
+    qsizetype plain = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char c = data[i];
+        const char* escape = c == '\\' ? "\\\\"
+                             : c == '\t' ? "\\t"
+                             : c == '\n' ? "\\n"
+                             : c == '\r' ? "\\r"
+                                         : nullptr;
+        if (!escape)
+            continue;
+        out.append(data + plain, i - plain);
+        out.append(escape, 2);
+        plain = i + 1;
     }
+    out.append(data + plain, size - plain);
 }
 
 // After the end of a copy: the final status, then nothing more. Raises the
@@ -77,17 +77,21 @@ TPgCopyIn::~TPgCopyIn() {
         Abort(QStringLiteral("the copy was left unfinished"));
 }
 
-void TPgCopyIn::PutRow(const TPgParams& values) {
+void AppendCopyRow(QByteArray& out, const TPgParams& values) {
     const char* const* data = values.Values();
     for (int i = 0; i < values.Count(); ++i) {
         if (i > 0)
-            FBuffer.append('\t');
+            out.append('\t');
         if (!data[i])
-            FBuffer.append("\\N", 2);
+            out.append("\\N", 2);
         else
-            AppendEscaped(FBuffer, QByteArrayView(data[i]));
+            AppendEscaped(out, QByteArrayView(data[i]));
     }
-    FBuffer.append('\n');
+    out.append('\n');
+}
+
+void TPgCopyIn::PutRow(const TPgParams& values) {
+    AppendCopyRow(FBuffer, values);
     if (FBuffer.size() >= FlushSize)
         Flush();
 }

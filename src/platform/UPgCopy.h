@@ -7,6 +7,9 @@
 
 class TPgConnection;
 
+// Appends one row in COPY's text format: values escaped, std::nullopt as \N, a line feed.
+void AppendCopyRow(QByteArray& out, const TPgParams& values);
+
 // Feeds rows to "COPY ... FROM STDIN" (text format). The copy owns the
 // connection until End or Abort: no other statement may run on it meanwhile.
 // A copy that is neither ended nor aborted is aborted when it dies, so the
