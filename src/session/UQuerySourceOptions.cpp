@@ -1,5 +1,6 @@
 #include "session/UQuerySourceOptions.h"
 
+#include "app/UException.h"
 #include "db/UDBConvertObjectFactory.h"
 #include "engine/UDBReader.h"
 #include "engine/UDBTableStruct.h"
@@ -15,6 +16,11 @@ void TQuerySourceOptions::CreateTableStruct() {
     auto structure = std::make_unique<TDBTableStruct>();
     structure->SetFactory(DBFactoryOf(TSessionSide::Source));
     SetTableStruct(std::move(structure));
+}
+
+void TQuerySourceOptions::BeforePrepare() {
+    if (Statement().isEmpty())
+        throw TException(QStringLiteral("Session key \"Sql\" holds no query."));
 }
 
 void TQuerySourceOptions::FillTableStruct() {

@@ -19,6 +19,8 @@ public:
     void Refresh() override;
 
     void CreateTableStruct() override;
+    // Raises when there is no query to run.
+    void BeforePrepare() override;
     std::unique_ptr<TDataReader> CreateReader() override;
     // The columns the query returns, narrowed to the selected ones.
     void FillTableStruct() override;

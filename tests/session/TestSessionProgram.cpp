@@ -124,6 +124,9 @@ TEST_F(SessionProgram, BadSessionsFailAndLeaveTheTargetAlone) {
          "Session key \"DestFields\": table \"dst\" has no column \"nosuch\"."},
         {"SourceTable=src\nDestTable=dst\nLoadType=1\nColumns=1|5\n",
          "Session key \"Columns\": column 5 is beyond the source's 2 columns."},
+        {"SourceTable=src\nDestTable=\nLoadType=1\n", "Session key \"DestTable\" names no table."},
+        {"ConvertType=QueryToTable\nSourceType=Query\nDestType=Table\nSql= ;\nDestTable=dst\nLoadType=1\n",
+         "Session key \"Sql\" holds no query."},
     };
     for (const TCase& c : cases) {
         EXPECT_EQ(Run({"session=" + Session("bad.uld", QString::fromLatin1(c.Load))}), 1) << c.Load;
