@@ -155,12 +155,14 @@ void TDBConvertCmdLineProcessor::RunSession() {
     }
     Log().Info(FSessionFileName);
     if (!SessionObjectFactory())
-        throw TException(QStringLiteral("There is no session object factory to run sessions with."));
+        throw TException(
+            QStringLiteral("There is no session object factory to run sessions with."));
     if (!SessionObjectFactory()->IsSessionFile(FSessionFileName)) {
         LogError(QStringLiteral("invalid session file: ") + FSessionFileName);
         return;
     }
-    NoteOutcome(TConvertSessionCmdHandler(SessionObjectFactory()).Run(FSessionFileName, LogFileName()));
+    NoteOutcome(
+        TConvertSessionCmdHandler(SessionObjectFactory()).Run(FSessionFileName, LogFileName()));
 }
 
 void TDBConvertCmdLineProcessor::ExecuteSqlFile() {
@@ -194,7 +196,8 @@ void TDBConvertCmdLineProcessor::RunSqlScript(TDBObjectFactory& factory, const Q
 }
 
 TRunOutcome TConvertSessionCmdHandler::Run(const QString& sessionFile, const QString& logFileName) {
-    const std::unique_ptr<TConvertSession> session = FSessionObjectFactory->LoadSession(sessionFile);
+    const std::unique_ptr<TConvertSession> session =
+        FSessionObjectFactory->LoadSession(sessionFile);
     const std::unique_ptr<TLogConvertOutputer> outputer =
         FSessionObjectFactory->NewCmdOutputer(sessionFile, logFileName);
     // Freed in reverse: the executor, bound to the outputer, before the session.

@@ -36,7 +36,8 @@ void TConvertItem::Prepare() {
     if (!FSourceOptions || !FDestOptions)
         throw TException(QStringLiteral("TConvertItem.Prepare: the item has no options."));
     Step(QStringLiteral("SourceOptions.PrepareConvert"));
-    TLog::GetLogger(QStringLiteral("cmdline")).Debug(QStringLiteral("SourceOptions.PrepareConvert"));
+    TLog::GetLogger(QStringLiteral("cmdline"))
+        .Debug(QStringLiteral("SourceOptions.PrepareConvert"));
     FDataReader = nullptr;
     FPartRowReader.reset();
     FSourceOptions->PrepareConvert();

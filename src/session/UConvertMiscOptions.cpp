@@ -12,8 +12,7 @@ void TConvertMiscOptions::SaveToFile(const QString& fileName, const QString& sec
 
 void TConvertMiscOptions::LoadFromFile(const QString& fileName, const QString& section) {
     const TMyIniFile ini(fileName);
-    ErrorsToAllow =
-        ini.ReadInteger(section, QStringLiteral("ErrorsToAllow"), DefaultErrorsToAllow);
+    ErrorsToAllow = ini.ReadInteger(section, QStringLiteral("ErrorsToAllow"), DefaultErrorsToAllow);
     LogFile = ini.ReadString(section, QStringLiteral("LogFile"), {});
 }
 

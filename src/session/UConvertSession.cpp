@@ -31,7 +31,7 @@ TConvertSession::TConvertSession(TConvertSessionObjectFactory& factory,
 TConvertSession::~TConvertSession() = default;
 
 std::vector<TDataConvertModel*> TConvertSession::Models() const {
-    return {FConvertTypeOptions.get(), FSourceSetOptions.get(), FDestSetOptions.get(),
+    return {FConvertTypeOptions.get(), FSourceSetOptions.get(),  FDestSetOptions.get(),
             FItemMapOptions.get(),     FRowsSelectOptions.get(), FMiscOptions.get()};
 }
 
@@ -57,8 +57,8 @@ void TConvertSession::LoadFromFile(const QString& fileName) {
     }
     // A file written without its kind keys takes the kind of its extension.
     if (FConvertTypeOptions->ConvertType.isEmpty())
-        FConvertTypeOptions->ConvertType = FFactory->GetConvertTypeByExtension(
-            QLatin1Char('.') + QFileInfo(fileName).suffix());
+        FConvertTypeOptions->ConvertType =
+            FFactory->GetConvertTypeByExtension(QLatin1Char('.') + QFileInfo(fileName).suffix());
     *FConvertTypeOptions = FConvertTypeOptions->Completed();
 }
 

@@ -137,9 +137,8 @@ void TConvertSessionExecutor::ConvertItem(int index) {
         FConvertSession->ConfigOne(index);
         name = FConvertSession->SourceSetOptions().SourceOptions().GetLongName();
     } catch (const std::exception& error) {
-        HandleFailure(ExceptionMessage(error),
-                      QStringLiteral("ConvertSession.ConfigOne(") + QString::number(index) +
-                          QLatin1Char(')'));
+        HandleFailure(ExceptionMessage(error), QStringLiteral("ConvertSession.ConfigOne(") +
+                                                   QString::number(index) + QLatin1Char(')'));
         if (name.isEmpty())
             name = QStringLiteral("Item on index: ") + QString::number(index);
         FFailed << name;
@@ -193,7 +192,8 @@ void TConvertSessionExecutor::ConvertItem(int index) {
 
 void TConvertSessionExecutor::HandleFailure(const QString& message, const QString& where) {
     Output(QStringLiteral("Convert Failed"));
-    Output(QStringLiteral("ConvertSessionExecutor.Convert ") + where + QStringLiteral(" Exception"));
+    Output(QStringLiteral("ConvertSessionExecutor.Convert ") + where +
+           QStringLiteral(" Exception"));
     Output(message);
     if (message.trimmed() == QLatin1String("I/O error 32"))
         Output(QStringLiteral("Please close data file if it is opened in other application."));

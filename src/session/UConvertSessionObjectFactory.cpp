@@ -15,8 +15,8 @@
 #include "session/UNItemSourceSetOptions.h"
 #include "session/UNTo1ItemMapOptions.h"
 #include "session/UNToNItemMapOptions.h"
-#include "session/USourceSetChoiceOptions.h"
 #include "session/USourceOptions.h"
+#include "session/USourceSetChoiceOptions.h"
 
 #include <QFileInfo>
 
@@ -65,7 +65,8 @@ TConvertSessionObjectFactory::GetSessionFileSetting(const QString& convertType) 
     return found == FSessionFileSettings.constEnd() ? nullptr : &found.value();
 }
 
-std::unique_ptr<TConvertSession> TConvertSessionObjectFactory::LoadSession(const QString& fileName) {
+std::unique_ptr<TConvertSession>
+TConvertSessionObjectFactory::LoadSession(const QString& fileName) {
     auto options = std::make_unique<TConvertTypeOptions>();
     const TMyIniFile ini(fileName);
     for (const char* section : KindSections) {
@@ -119,8 +120,8 @@ void TConvertSessionObjectFactory::RegisterDestClass(const QString& type, const 
 
 QString TConvertSessionObjectFactory::LookUp(const TClassTable& table, const QString& type,
                                              const QString& role, const QString& side) {
-    const QString operation = QStringLiteral("TConvertSessionObjectFactory.Get") + side +
-                              QStringLiteral("TypeClass ");
+    const QString operation =
+        QStringLiteral("TConvertSessionObjectFactory.Get") + side + QStringLiteral("TypeClass ");
     const QString what = side + QStringLiteral("Type/ClassType: ") + type + QLatin1Char('/') + role;
     const auto roleEntry = table.constFind(role);
     if (roleEntry == table.constEnd())
@@ -159,7 +160,8 @@ TConvertSessionObjectFactory::NewSourceSetChoiceOptions(const QString& type) con
         QualifiedClassName(GetSourceTypeClass(type, QStringLiteral("SourceSetChoiceOptions"))));
 }
 
-std::unique_ptr<TDestOptions> TConvertSessionObjectFactory::NewDestOptions(const QString& type) const {
+std::unique_ptr<TDestOptions>
+TConvertSessionObjectFactory::NewDestOptions(const QString& type) const {
     return TRttiUtil::CreateObjectAs<TDestOptions>(
         QualifiedClassName(GetDestTypeClass(type, QStringLiteral("DestOptions"))));
 }
@@ -216,8 +218,9 @@ std::unique_ptr<TSourceSetOptions> TConvertSessionObjectFactory::NewNItemSourceS
     std::unique_ptr<TDataConvertModel> choice = NewSourceSetChoiceOptions(itemType);
     auto& typed = CheckedCast<TSourceSetChoiceOptions>(*choice);
     choice.release();
-    return std::make_unique<TNItemSourceSetOptions>(itemType, setType, NewSourceOptions(itemType),
-                                                    std::unique_ptr<TSourceSetChoiceOptions>(&typed));
+    return std::make_unique<TNItemSourceSetOptions>(
+        itemType, setType, NewSourceOptions(itemType),
+        std::unique_ptr<TSourceSetChoiceOptions>(&typed));
 }
 
 std::unique_ptr<TDestSetOptions>

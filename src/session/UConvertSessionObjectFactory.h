@@ -39,10 +39,10 @@ public:
     virtual void RegisterSessionSettings() = 0;
     virtual void RegisterForms() = 0;
     virtual void RegisterClasses() = 0;
-    virtual std::unique_ptr<TDataConvertModel> NewItemMapSourceColumnOptions(
-        const QString& sourceType) = 0;
-    virtual std::unique_ptr<TDataConvertModel> NewItemMapDestColumnOptions(
-        const QString& destType) = 0;
+    virtual std::unique_ptr<TDataConvertModel>
+    NewItemMapSourceColumnOptions(const QString& sourceType) = 0;
+    virtual std::unique_ptr<TDataConvertModel>
+    NewItemMapDestColumnOptions(const QString& destType) = 0;
     virtual bool ShowNullIfColumn() const { return true; }
 
     void RegisterSourceClass(const QString& type, const QString& role, const QString& className);
@@ -78,14 +78,15 @@ protected:
     void RegisterSessionSetting(const QString& convertType, const TSessionFileSetting& setting);
 
     // The parts of the many-item kinds.
-    virtual std::unique_ptr<TSourceSetOptions> NewNItemSourceSetOptions(
-        const QString& itemType, const QString& setType, const TConvertTypeOptions& options);
-    virtual std::unique_ptr<TDestSetOptions> NewNItemDestSetOptions(
-        const QString& itemType, const TConvertTypeOptions& options);
-    virtual std::unique_ptr<TItemMapOptions> NewNTo1ItemMapOptions(
-        const TConvertTypeOptions& options);
-    virtual std::unique_ptr<TItemMapOptions> NewNToNItemMapOptions(
-        const TConvertTypeOptions& options);
+    virtual std::unique_ptr<TSourceSetOptions>
+    NewNItemSourceSetOptions(const QString& itemType, const QString& setType,
+                             const TConvertTypeOptions& options);
+    virtual std::unique_ptr<TDestSetOptions>
+    NewNItemDestSetOptions(const QString& itemType, const TConvertTypeOptions& options);
+    virtual std::unique_ptr<TItemMapOptions>
+    NewNTo1ItemMapOptions(const TConvertTypeOptions& options);
+    virtual std::unique_ptr<TItemMapOptions>
+    NewNToNItemMapOptions(const TConvertTypeOptions& options);
     // "TConvertSessionObjectFactory." operation " Error ConvertTypeOptions: " description.
     [[noreturn]] static void RaiseKindError(const QString& operation,
                                             const TConvertTypeOptions& options);

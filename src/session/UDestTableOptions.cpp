@@ -32,7 +32,8 @@ void TDestTableOptions::SaveToFile(const QString& fileName, const QString& secti
 
 void TDestTableOptions::LoadFromFile(const QString& fileName, const QString& section) {
     const TMyIniFile ini(fileName);
-    TableName = ReadWithFallback(ini, section, QStringLiteral("DestTable"), QStringLiteral("Table"));
+    TableName =
+        ReadWithFallback(ini, section, QStringLiteral("DestTable"), QStringLiteral("Table"));
     // A number (or name) that names no load type leaves the load type as it was.
     QString loadType = ini.ReadString(section, QStringLiteral("LoadType"), {});
     if (loadType.isEmpty())

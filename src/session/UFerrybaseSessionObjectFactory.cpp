@@ -33,15 +33,16 @@ TFerrybaseSessionObjectFactory::TFerrybaseSessionObjectFactory() {
 
 void TFerrybaseSessionObjectFactory::RegisterExtensions() {
     for (const TKind& kind : Kinds)
-        RegisterExtension(QString::fromLatin1(kind.Extension), QString::fromLatin1(kind.ConvertType));
+        RegisterExtension(QString::fromLatin1(kind.Extension),
+                          QString::fromLatin1(kind.ConvertType));
 }
 
 void TFerrybaseSessionObjectFactory::RegisterSessionSettings() {
     for (const TKind& kind : Kinds)
-        RegisterSessionSetting(QString::fromLatin1(kind.ConvertType),
-                               {QString::fromLatin1(kind.RegistryKey),
-                                QString::fromLatin1(kind.FileFilter),
-                                QString::fromLatin1(kind.Extension).mid(1), QStringLiteral("Load")});
+        RegisterSessionSetting(
+            QString::fromLatin1(kind.ConvertType),
+            {QString::fromLatin1(kind.RegistryKey), QString::fromLatin1(kind.FileFilter),
+             QString::fromLatin1(kind.Extension).mid(1), QStringLiteral("Load")});
 }
 
 void TFerrybaseSessionObjectFactory::RegisterClasses() {
@@ -60,21 +61,31 @@ void TFerrybaseSessionObjectFactory::RegisterClasses() {
     };
     for (const TSourceRow& row : sources) {
         const QString type = QString::fromLatin1(row.Type);
-        RegisterSourceClass(type, QStringLiteral("SourceUIPackage"), QString::fromLatin1(row.UIPackage));
-        RegisterSourceClass(type, QStringLiteral("SourceOptions"), QString::fromLatin1(row.Options));
-        RegisterSourceClass(type, QStringLiteral("SourceController"), QString::fromLatin1(row.Controller));
+        RegisterSourceClass(type, QStringLiteral("SourceUIPackage"),
+                            QString::fromLatin1(row.UIPackage));
+        RegisterSourceClass(type, QStringLiteral("SourceOptions"),
+                            QString::fromLatin1(row.Options));
+        RegisterSourceClass(type, QStringLiteral("SourceController"),
+                            QString::fromLatin1(row.Controller));
     }
     const QString table = QStringLiteral("Table");
-    RegisterSourceClass(table, QStringLiteral("SourceSetChoiceUIPackage"), QStringLiteral("SchemaChoiceUIPackage"));
-    RegisterSourceClass(table, QStringLiteral("SourceSetChoiceOptions"), QStringLiteral("SchemaChoiceOptions"));
-    RegisterSourceClass(table, QStringLiteral("SourceSetChoiceController"), QStringLiteral("SchemaChoiceController"));
+    RegisterSourceClass(table, QStringLiteral("SourceSetChoiceUIPackage"),
+                        QStringLiteral("SchemaChoiceUIPackage"));
+    RegisterSourceClass(table, QStringLiteral("SourceSetChoiceOptions"),
+                        QStringLiteral("SchemaChoiceOptions"));
+    RegisterSourceClass(table, QStringLiteral("SourceSetChoiceController"),
+                        QStringLiteral("SchemaChoiceController"));
 
     RegisterDestClass(table, QStringLiteral("DestUIPackage"), QStringLiteral("TableDestUIPackage"));
     RegisterDestClass(table, QStringLiteral("DestOptions"), QStringLiteral("TableDestOptions"));
-    RegisterDestClass(table, QStringLiteral("DestController"), QStringLiteral("TableDestController"));
-    RegisterDestClass(table, QStringLiteral("DestSetContainUIPackage"), QStringLiteral("SchemaContainUIPackage"));
-    RegisterDestClass(table, QStringLiteral("DestSetContainOptions"), QStringLiteral("SchemaContainOptions"));
-    RegisterDestClass(table, QStringLiteral("DestSetContainController"), QStringLiteral("SchemaContainController"));
+    RegisterDestClass(table, QStringLiteral("DestController"),
+                      QStringLiteral("TableDestController"));
+    RegisterDestClass(table, QStringLiteral("DestSetContainUIPackage"),
+                      QStringLiteral("SchemaContainUIPackage"));
+    RegisterDestClass(table, QStringLiteral("DestSetContainOptions"),
+                      QStringLiteral("SchemaContainOptions"));
+    RegisterDestClass(table, QStringLiteral("DestSetContainController"),
+                      QStringLiteral("SchemaContainController"));
 }
 
 std::unique_ptr<TDataConvertModel>
@@ -82,7 +93,8 @@ TFerrybaseSessionObjectFactory::NewItemMapSourceColumnOptions(const QString& sou
     if (sourceType == QLatin1String("TableSet"))
         return NewTableSetModel(QStringLiteral("TableItemMapSourceColumnOptions"));
     throw TException(
-        QStringLiteral("TFerrybaseSessionObjectFactory.NewItemMapSourceColumnOptions Error SourceType: ") +
+        QStringLiteral(
+            "TFerrybaseSessionObjectFactory.NewItemMapSourceColumnOptions Error SourceType: ") +
         sourceType);
 }
 
@@ -91,6 +103,7 @@ TFerrybaseSessionObjectFactory::NewItemMapDestColumnOptions(const QString& destT
     if (destType == QLatin1String("TableSet"))
         return NewTableSetModel(QStringLiteral("TableItemMapDestColumnOptions"));
     throw TException(
-        QStringLiteral("TFerrybaseSessionObjectFactory.NewItemMapDestColumnOptions Error DestType: ") +
+        QStringLiteral(
+            "TFerrybaseSessionObjectFactory.NewItemMapDestColumnOptions Error DestType: ") +
         destType);
 }

@@ -12,9 +12,9 @@ public:
     void RegisterSessionSettings() override;
     void RegisterForms() override {}
     void RegisterClasses() override;
-    std::unique_ptr<TDataConvertModel> NewItemMapSourceColumnOptions(
-        const QString& sourceType) override;
-    std::unique_ptr<TDataConvertModel> NewItemMapDestColumnOptions(
-        const QString& destType) override;
+    std::unique_ptr<TDataConvertModel>
+    NewItemMapSourceColumnOptions(const QString& sourceType) override;
+    std::unique_ptr<TDataConvertModel>
+    NewItemMapDestColumnOptions(const QString& destType) override;
     bool ShowNullIfColumn() const override { return false; }
 };

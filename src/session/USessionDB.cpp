@@ -3,8 +3,8 @@
 #include "app/UDBConvertGlobalStore.h"
 #include "app/UDBGlobalStore.h"
 #include "app/UException.h"
-#include "db/UDBHelper.h"
 #include "db/UDBDictionary.h"
+#include "db/UDBHelper.h"
 #include "db/UDBObjectFactory.h"
 #include "engine/UDBTableStruct.h"
 #include "platform/UPgConnection.h"
@@ -66,12 +66,14 @@ std::unique_ptr<TDBHelper> DBHelperOf(TSessionSide side) {
 
 void FillFromTable(TDBTableStruct& structure, const QString& key) {
     if (structure.TableName.trimmed().isEmpty())
-        throw TException(QStringLiteral("Session key \"") + key + QStringLiteral("\" names no table."));
+        throw TException(QStringLiteral("Session key \"") + key +
+                         QStringLiteral("\" names no table."));
     try {
         structure.FillStruct();
     } catch (const TException& error) {
         // 42P01: undefined table; 3F000: undefined schema.
-        if (error.SqlState() != QLatin1String("42P01") && error.SqlState() != QLatin1String("3F000"))
+        if (error.SqlState() != QLatin1String("42P01") &&
+            error.SqlState() != QLatin1String("3F000"))
             throw;
         const QString table = structure.Schema.isEmpty()
                                   ? structure.TableName

@@ -13,7 +13,8 @@ TSessionSaver::TSessionSaver(TTaskSession& session, TSessionSaveUI ui)
 bool TSessionSaver::NeedsSave() const {
     if (FSession->IsBlank() || !FSession->IsModified() || !FUI.Confirm)
         return false;
-    return FUI.Confirm(QStringLiteral("Save changed session now?\r\n") + FSession->GetDisplayName());
+    return FUI.Confirm(QStringLiteral("Save changed session now?\r\n") +
+                       FSession->GetDisplayName());
 }
 
 bool TSessionSaver::ShowSaveDialog() {

@@ -74,10 +74,9 @@ void TSourceOptions::Refresh() {
 }
 
 void TSourceOptions::ValidateSelection() {
-    const bool outside = std::any_of(SelectedColumns.begin(), SelectedColumns.end(),
-                                     [this](const QString& position) {
-                                         return position.toInt() >= AllColumnNames.size();
-                                     });
+    const bool outside = std::any_of(
+        SelectedColumns.begin(), SelectedColumns.end(),
+        [this](const QString& position) { return position.toInt() >= AllColumnNames.size(); });
     if (outside)
         ClearSelection();
 }
@@ -118,8 +117,10 @@ TDataReader& TSourceOptions::DataReader() {
         for (const QString& name : SelectedColumnNames) {
             const int position = IndexOfColumn(name);
             if (position < 0)
-                throw TException(QStringLiteral("Session key \"SelectedColumnNames\": the source has no column \"") +
-                                 name + QStringLiteral("\"."));
+                throw TException(
+                    QStringLiteral(
+                        "Session key \"SelectedColumnNames\": the source has no column \"") +
+                    name + QStringLiteral("\"."));
             positions << QString::number(position);
         }
     }

@@ -4,8 +4,7 @@
 #include "session/USessionDB.h"
 #include "session/USessionText.h"
 
-TSourceSchemaOptions::TSourceSchemaOptions()
-    : Schema(StartSchemaOf(TSessionSide::Source, true)) {}
+TSourceSchemaOptions::TSourceSchemaOptions() : Schema(StartSchemaOf(TSessionSide::Source, true)) {}
 
 void TSourceSchemaOptions::SaveToFile(const QString& fileName, const QString& section) {
     TMyIniFile ini(fileName);
@@ -17,7 +16,8 @@ void TSourceSchemaOptions::SaveToFile(const QString& fileName, const QString& se
 
 void TSourceSchemaOptions::LoadFromFile(const QString& fileName, const QString& section) {
     const TMyIniFile ini(fileName);
-    Schema = ReadWithFallback(ini, section, QStringLiteral("SourceSchema"), QStringLiteral("Schema"));
+    Schema =
+        ReadWithFallback(ini, section, QStringLiteral("SourceSchema"), QStringLiteral("Schema"));
     if (Schema.isEmpty())
         Schema = StartSchemaOf(TSessionSide::Source, false);
     ShowViews = ini.ReadBool(section, QStringLiteral("ShowViews"), false);

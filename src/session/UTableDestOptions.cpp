@@ -33,8 +33,8 @@ void TTableDestOptions::LoadFromFile(const QString& fileName, const QString& sec
     FSchemaOptions.LoadFromFile(fileName, section);
     FTableOptions.LoadFromFile(fileName, section);
     FTableOptions.Schema = FSchemaOptions.Schema;
-    ReadDestFieldsText(ReadWithFallback(TMyIniFile(fileName), section,
-                                        QStringLiteral("DestFields"), QStringLiteral("Fields")));
+    ReadDestFieldsText(ReadWithFallback(TMyIniFile(fileName), section, QStringLiteral("DestFields"),
+                                        QStringLiteral("Fields")));
 }
 
 bool TTableDestOptions::SameAs(const TDataConvertModel& other) const {
@@ -45,8 +45,9 @@ bool TTableDestOptions::SameAs(const TDataConvertModel& other) const {
 
 void TTableDestOptions::CheckLoadType() const {
     if (!TDestTableOptions::LoadTypeNames().contains(LoadType()))
-        throw TException(QStringLiteral("Session key \"LoadType\": \"") + LoadType() +
-                         QStringLiteral("\" is no load type (0 Append, 1 Replace, 2 Update, 3 Upsert)."));
+        throw TException(
+            QStringLiteral("Session key \"LoadType\": \"") + LoadType() +
+            QStringLiteral("\" is no load type (0 Append, 1 Replace, 2 Update, 3 Upsert)."));
 }
 
 void TTableDestOptions::Refresh() {
@@ -106,8 +107,8 @@ bool TTableDestOptions::CanConvert() const {
 
 QString TTableDestOptions::GetLongName() const {
     const QString table = Schema().isEmpty() ? Table() : Schema() + QLatin1Char('.') + Table();
-    return QStringLiteral("DB: ") + LogonNameOf(TSessionSide::Target) + QStringLiteral(", Table: ") +
-           table;
+    return QStringLiteral("DB: ") + LogonNameOf(TSessionSide::Target) +
+           QStringLiteral(", Table: ") + table;
 }
 
 QString TTableDestOptions::GetShortName() const {

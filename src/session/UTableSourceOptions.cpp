@@ -122,10 +122,9 @@ TDataReader& TTableSourceOptions::DataReader() {
 }
 
 QString TTableSourceOptions::GetLongName() const {
-    const QString table =
-        Schema().isEmpty() ? Table() : Schema() + QLatin1Char('.') + Table();
-    return QStringLiteral("DB: ") + LogonNameOf(TSessionSide::Source) + QStringLiteral(", Table: ") +
-           table;
+    const QString table = Schema().isEmpty() ? Table() : Schema() + QLatin1Char('.') + Table();
+    return QStringLiteral("DB: ") + LogonNameOf(TSessionSide::Source) +
+           QStringLiteral(", Table: ") + table;
 }
 
 QString TTableSourceOptions::GetShortName() const {

@@ -26,8 +26,8 @@ void TTaskSession::SaveToFile(const QString& fileName) {
         if (QFile::exists(backup) && !QFile::remove(backup))
             throw TException(QStringLiteral("Cannot replace \"") + backup + QLatin1Char('"'));
         if (!QFile::copy(fileName, backup))
-            throw TException(QStringLiteral("Cannot copy \"") + fileName + QStringLiteral("\" to \"") +
-                             backup + QLatin1Char('"'));
+            throw TException(QStringLiteral("Cannot copy \"") + fileName +
+                             QStringLiteral("\" to \"") + backup + QLatin1Char('"'));
     }
     AddToRecentList(fileName);
 }

@@ -19,7 +19,8 @@ namespace {
 class ConvertSessionExecutor : public ::testing::Test {
 protected:
     void SetUp() override {
-        FDbs.SourceDb.Exec("create table src (id int); insert into src select generate_series(1, 5)");
+        FDbs.SourceDb.Exec(
+            "create table src (id int); insert into src select generate_series(1, 5)");
         FDbs.TargetDb.Exec("create table dst (id int)");
         FSession = FFactory.LoadSession(WriteSessionFile(
             FDir, "copy.uld", "[Load]\nSourceTable=src\nDestTable=dst\nLoadType=0\n"));
@@ -29,7 +30,8 @@ protected:
     }
     QStringList Messages() const {
         QStringList messages;
-        for (const QString& line : ReadWholeFile(FDir.filePath("run.log")).split("\r\n", Qt::SkipEmptyParts))
+        for (const QString& line :
+             ReadWholeFile(FDir.filePath("run.log")).split("\r\n", Qt::SkipEmptyParts))
             messages << line.mid(line.indexOf("] ") + 2);
         return messages;
     }
@@ -73,7 +75,8 @@ TEST_F(ConvertSessionExecutor, StoppedItemIsPartlyNeverSuccess) {
 }
 
 TEST_F(ConvertSessionExecutor, StructOnlyRunsNoConverter) {
-    CheckedCast<TTableDestOptions>(FSession->DestSetOptions().DestOptions()).SetLoadType("Struct Only");
+    CheckedCast<TTableDestOptions>(FSession->DestSetOptions().DestOptions())
+        .SetLoadType("Struct Only");
     EXPECT_TRUE(FExecutor.Execute());
     EXPECT_EQ(FExecutor.SucceededItems().size(), 1);
     EXPECT_EQ(TargetCount(), "0");
@@ -89,7 +92,10 @@ TEST_F(ConvertSessionExecutor, FailedItemIsReportedAndListed) {
     const QStringList messages = Messages();
     const qsizetype failed = messages.indexOf("Convert Failed");
     ASSERT_GE(failed, 0);
-    EXPECT_EQ(messages.value(failed + 1), "ConvertSessionExecutor.Convert GridDataConverter.Execute Exception");
-    EXPECT_TRUE(messages.value(failed + 2).startsWith("Session key \"DestTable\": table \"public.dst\" does not exist. "));
+    EXPECT_EQ(messages.value(failed + 1),
+              "ConvertSessionExecutor.Convert GridDataConverter.Execute Exception");
+    EXPECT_TRUE(
+        messages.value(failed + 2)
+            .startsWith("Session key \"DestTable\": table \"public.dst\" does not exist. "));
     EXPECT_EQ(messages.mid(failed + 3), (QStringList{"Total Convert Records: 0", "End Convert"}));
 }

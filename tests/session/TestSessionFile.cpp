@@ -11,8 +11,8 @@
 #include "session/UTableSourceOptions.h"
 
 #include "support/UQtPrint.h"
-#include "support/UTempSettings.h"
 #include "support/USessionTestFiles.h"
+#include "support/UTempSettings.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -118,7 +118,8 @@ TEST_F(SessionFile, QueryLineBreaksRoundTrip) {
     const QString copy = FDir.filePath("copy.ulq");
     QuerySource(*session).SetSql("select x\nfrom y\r\nwhere z\r");
     session->SaveToFile(copy);
-    EXPECT_TRUE(ReadWholeFile(copy).contains("\r\nSql=select x{<br>}from y{<br>}where z{<br>}\r\n"));
+    EXPECT_TRUE(
+        ReadWholeFile(copy).contains("\r\nSql=select x{<br>}from y{<br>}where z{<br>}\r\n"));
     const auto reloaded = FFactory.LoadSession(copy);
     EXPECT_EQ(QuerySource(*reloaded).Sql(), "select x\r\nfrom y\r\nwhere z\r\n");
     EXPECT_FALSE(reloaded->IsModified());
@@ -185,8 +186,8 @@ TEST_F(SessionFile, LoadTypeValues) {
         const char* Value;
         const char* LoadType;
     };
-    const TCase cases[] = {{"0", "Append"},  {"1", "Replace"}, {"2", "Update"}, {"3", "Upsert"},
-                           {"", "Append"},   {"7", ""},        {"upsert", "Upsert"}};
+    const TCase cases[] = {{"0", "Append"}, {"1", "Replace"}, {"2", "Update"},     {"3", "Upsert"},
+                           {"", "Append"},  {"7", ""},        {"upsert", "Upsert"}};
     for (const TCase& c : cases) {
         const auto session =
             Load("l.uld", QStringLiteral("[Load]\nDestTable=t\nLoadType=") + c.Value + "\n");
@@ -216,11 +217,11 @@ TEST_F(SessionFile, SavedSessionReadsBackTheSame) {
     const QString copy = FDir.filePath("copy.uld");
     session->SaveToFile(copy);
     const QString text = ReadWholeFile(copy);
-    for (const char* line : {"ConvertType=TableToTable", "Columns=2|1", "SelectedColumnNames=b|a",
-                             "MapColumns=0", "SourceSchema=public", "SourceTable=src",
-                             "DestSchema=public", "DestTable=dst", "LoadType=0",
-                             "DestFields=y;;;|x;;;0", "LoadRowsType=Part", "LoadRows=4",
-                             "SkipRows=1", "ErrorsToAllow=0", "LogFile=/tmp/x.log"})
+    for (const char* line :
+         {"ConvertType=TableToTable", "Columns=2|1", "SelectedColumnNames=b|a", "MapColumns=0",
+          "SourceSchema=public", "SourceTable=src", "DestSchema=public", "DestTable=dst",
+          "LoadType=0", "DestFields=y;;;|x;;;0", "LoadRowsType=Part", "LoadRows=4", "SkipRows=1",
+          "ErrorsToAllow=0", "LogFile=/tmp/x.log"})
         EXPECT_TRUE(text.contains(QStringLiteral("\r\n") + line + "\r\n")) << line;
     EXPECT_LT(text.indexOf("ConvertType="), text.indexOf("Columns="));
     EXPECT_LT(text.indexOf("SourceTable="), text.indexOf("DestSchema="));

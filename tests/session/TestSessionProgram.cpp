@@ -70,7 +70,8 @@ protected:
 } // namespace
 
 TEST_F(SessionProgram, RunLogsItsStepsInOrder) {
-    const QString session = Session("copy.uld", "Schema=public\nTable=src\nDestTable=dst\nLoadType=1\n");
+    const QString session =
+        Session("copy.uld", "Schema=public\nTable=src\nDestTable=dst\nLoadType=1\n");
     EXPECT_EQ(Run({"session=" + session}), 0) << Log();
     const qsizetype start = Find("Start Convert");
     const qsizetype from = Find("From Table: public.src", start);
@@ -95,8 +96,8 @@ TEST_F(SessionProgram, WorkspaceRunsTheGoodSessionAndReportsTheOthers) {
     const QString good = Session("good.uld", "SourceTable=src\nDestTable=dst\nLoadType=0\n");
     const QString missing = FDir.filePath("missing.uld");
     const QString invalid = Session("notes.txt", "SourceTable=src\nDestTable=dst\n");
-    const QString workspace = WriteSessionFile(FDir, "nightly.txt",
-                                               missing + "\n" + invalid + "\n" + good + "\n");
+    const QString workspace =
+        WriteSessionFile(FDir, "nightly.txt", missing + "\n" + invalid + "\n" + good + "\n");
     EXPECT_EQ(Run({"workspace=" + workspace, "session=" + good}), 1) << Log();
     EXPECT_GE(Find("[error]\tsession file: " + missing + " not exists."), 0) << Log();
     EXPECT_GE(Find("[error]\tinvalid session file: " + invalid), 0) << Log();
@@ -125,7 +126,8 @@ TEST_F(SessionProgram, BadSessionsFailAndLeaveTheTargetAlone) {
         {"SourceTable=src\nDestTable=dst\nLoadType=1\nColumns=1|5\n",
          "Session key \"Columns\": column 5 is beyond the source's 2 columns."},
         {"SourceTable=src\nDestTable=\nLoadType=1\n", "Session key \"DestTable\" names no table."},
-        {"ConvertType=QueryToTable\nSourceType=Query\nDestType=Table\nSql= ;\nDestTable=dst\nLoadType=1\n",
+        {"ConvertType=QueryToTable\nSourceType=Query\nDestType=Table\nSql= "
+         ";\nDestTable=dst\nLoadType=1\n",
          "Session key \"Sql\" holds no query."},
     };
     for (const TCase& c : cases) {

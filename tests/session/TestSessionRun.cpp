@@ -118,26 +118,36 @@ TEST_F(SessionRun, ColumnsAndRowsSelection) {
         {"Columns=3|1\nSelectedColumnNames=amount|id\nDestFields=amount;int4;;|id;int4;;\n"
          "LoadRowsType=Part\nSkipRows=3\nLoadRows=2\n",
          {{V("40"), V("4"), Null}, {V("50"), V("5"), Null}}},
-        {"Columns=2|1\nDestFields=note;text;;|id;int4;;\nLoadRowsType=part\nSkipRows=9\nLoadRows=5\n",
+        {"Columns=2|1\nDestFields=note;text;;|id;int4;;\nLoadRowsType=part\nSkipRows=9\nLoadRows="
+         "5\n",
          {{Null, V("10"), V("n10")}}},
         // Not "Part": every row.
         {"Columns=1\nDestFields=id;;;\nLoadRowsType=All\nSkipRows=9\nLoadRows=1\n",
-         {{Null, V("1"), Null}, {Null, V("2"), Null}, {Null, V("3"), Null}, {Null, V("4"), Null},
-          {Null, V("5"), Null}, {Null, V("6"), Null}, {Null, V("7"), Null}, {Null, V("8"), Null},
-          {Null, V("9"), Null}, {Null, V("10"), Null}}},
+         {{Null, V("1"), Null},
+          {Null, V("2"), Null},
+          {Null, V("3"), Null},
+          {Null, V("4"), Null},
+          {Null, V("5"), Null},
+          {Null, V("6"), Null},
+          {Null, V("7"), Null},
+          {Null, V("8"), Null},
+          {Null, V("9"), Null},
+          {Null, V("10"), Null}}},
     };
     for (const TCase& c : cases) {
-        EXPECT_EQ(Run("part.uld", QStringLiteral("SourceTable=big\nDestTable=narrow\nLoadType=1\n") +
-                                      c.Keys),
+        EXPECT_EQ(Run("part.uld",
+                      QStringLiteral("SourceTable=big\nDestTable=narrow\nLoadType=1\n") + c.Keys),
                   TRunOutcome::Succeeded)
             << c.Keys << FLog.toStdString();
         EXPECT_EQ(Target("select * from narrow order by 2"), c.Rows) << c.Keys;
     }
     // Skipping every row is an error that leaves the target alone.
-    EXPECT_EQ(Run("beyond.uld", "SourceTable=big\nDestTable=narrow\nLoadType=1\n"
-                                "Columns=1\nDestFields=id;;;\nLoadRowsType=Part\nSkipRows=10\nLoadRows=5\n"),
+    EXPECT_EQ(Run("beyond.uld",
+                  "SourceTable=big\nDestTable=narrow\nLoadType=1\n"
+                  "Columns=1\nDestFields=id;;;\nLoadRowsType=Part\nSkipRows=10\nLoadRows=5\n"),
               TRunOutcome::Failed);
-    EXPECT_TRUE(FLog.contains("] Error: Skip rows (10) >= Total rows (10)\r\n")) << FLog.toStdString();
+    EXPECT_TRUE(FLog.contains("] Error: Skip rows (10) >= Total rows (10)\r\n"))
+        << FLog.toStdString();
     EXPECT_EQ(Target("select count(*) from narrow"), (TRows{{V("10")}}));
 }
 
@@ -154,10 +164,12 @@ TEST_F(SessionRun, QuerySessionReadsTheChosenColumnsByName) {
 }
 
 TEST_F(SessionRun, ErrorLimitStopsTheItemAndKeepsTheRowsBeforeIt) {
-    FDbs.SourceDb.Exec("create table signed (id int primary key, amount int);"
-                       "insert into signed select g, case when g % 2 = 1 and g > 2 then -g else g end"
-                       " from generate_series(1, 10) g");
-    FDbs.TargetDb.Exec("create table positive (id int primary key, amount int check (amount >= 0))");
+    FDbs.SourceDb.Exec(
+        "create table signed (id int primary key, amount int);"
+        "insert into signed select g, case when g % 2 = 1 and g > 2 then -g else g end"
+        " from generate_series(1, 10) g");
+    FDbs.TargetDb.Exec(
+        "create table positive (id int primary key, amount int check (amount >= 0))");
     // Upsert writes record by record: the third refused row (7) stops the item.
     EXPECT_EQ(Run("limit.uld", "SourceTable=signed\nDestTable=positive\nLoadType=3\n"
                                "UpdateKey=id\nErrorsToAllow=2\n"),

@@ -101,8 +101,8 @@ TEST_F(SessionSaving, SaveDialogFileNames) {
     };
     EXPECT_EQ(message("   "), "Please choose/enter Sessoin file.");
     EXPECT_TRUE(message(FDir.filePath("no/such/dir/a.uld"))
-                    .startsWith("Can not create Session file \"" + FDir.filePath("no/such/dir/a.uld") +
-                                "\": "));
+                    .startsWith("Can not create Session file \"" +
+                                FDir.filePath("no/such/dir/a.uld") + "\": "));
 }
 
 TEST_F(SessionSaving, ManagerAsksOnlyForChangedSessionsAndSavesWhereTheUserSays) {
