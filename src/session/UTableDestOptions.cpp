@@ -48,6 +48,16 @@ void TTableDestOptions::CheckLoadType() const {
         throw TException(
             QStringLiteral("Session key \"LoadType\": \"") + LoadType() +
             QStringLiteral("\" is no load type (0 Append, 1 Replace, 2 Update, 3 Upsert)."));
+    if (!FTableOptions.UsesUpdateKey())
+        return;
+    // Rows are matched on one written column; without it an update would touch every row.
+    for (const QString& name : FTableStruct->FieldNames)
+        if (name.compare(UpdateKey(), Qt::CaseInsensitive) == 0)
+            return;
+    throw TException(QStringLiteral("Session key \"UpdateKey\": \"") + UpdateKey() +
+                     QStringLiteral("\" is not one of the columns written to \"") + Table() +
+                     QStringLiteral("\"; ") + LoadType() +
+                     QStringLiteral(" matches rows on that column."));
 }
 
 void TTableDestOptions::Refresh() {

@@ -51,7 +51,8 @@ protected:
     QString DBTypeOf(const QString& column) const override;
 
 private:
-    // Raises unless the load type is one a table can take rows by.
+    // Raises unless the load type is one a table can take rows by, and, for Update and
+    // Upsert, the update key is one of the columns written.
     void CheckLoadType() const;
 
     TDestSchemaOptions FSchemaOptions;

@@ -126,6 +126,11 @@ TEST_F(SessionProgram, BadSessionsFailAndLeaveTheTargetAlone) {
         {"SourceTable=src\nDestTable=dst\nLoadType=1\nColumns=1|5\n",
          "Session key \"Columns\": column 5 is beyond the source's 2 columns."},
         {"SourceTable=src\nDestTable=\nLoadType=1\n", "Session key \"DestTable\" names no table."},
+        {"SourceTable=src\nDestTable=dst\nLoadType=2\nUpdateKey=ident\n",
+         "Session key \"UpdateKey\": \"ident\" is not one of the columns written to \"dst\"; Update "
+         "matches rows on that column."},
+        {"SourceTable=src\nDestTable=dst\nLoadType=7\n",
+         "Session key \"LoadType\": \"\" is no load type (0 Append, 1 Replace, 2 Update, 3 Upsert)."},
         {"ConvertType=QueryToTable\nSourceType=Query\nDestType=Table\nSql= "
          ";\nDestTable=dst\nLoadType=1\n",
          "Session key \"Sql\" holds no query."},
