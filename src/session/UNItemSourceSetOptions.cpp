@@ -48,13 +48,16 @@ void TNItemSourceSetOptions::SelectItem(int index) {
     FChoice->ConfigureSource(SourceOptions(), index);
     if (IsNToN() && !SourceOptions().MapColumns)
         SourceOptions().ClearSelection();
+    const QString prefix =
+        QStringLiteral("Can not read source table \"") + FChoice->GetItems().value(index) + QStringLiteral("\": ");
     try {
         SourceOptions().Refresh();
     } catch (const std::exception& error) {
-        throw TException(QStringLiteral("Can not read source table \"") +
-                         FChoice->GetItems().value(index) + QStringLiteral("\": ") +
-                         ExceptionMessage(error));
+        throw TException(prefix + ExceptionMessage(error));
     }
+    // Sampling goes on past a failed open; a table without columns can not be copied.
+    if (SourceOptions().AllColumnNames.isEmpty())
+        throw TException(prefix + QStringLiteral("it does not exist or has no columns."));
 }
 
 int TNItemSourceSetOptions::ItemCount() const {

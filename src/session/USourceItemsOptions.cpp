@@ -5,7 +5,7 @@
 #include "session/UItemMapItem.h"
 
 void TSourceItemsOptions::SaveToFile(const QString& fileName, const QString& section) {
-    TMyIniFile(fileName).WriteString(section, QStringLiteral("SelectedItems"), JoinDelimited(Items));
+    TMyIniFile(fileName).WriteString(section, QStringLiteral("SelectedItems"), DelimitedIniValue(Items));
 }
 
 void TSourceItemsOptions::LoadFromFile(const QString& fileName, const QString& section) {
@@ -17,7 +17,7 @@ void TSourceItemsOptions::LoadFromFile(const QString& fileName, const QString& s
             break;
     }
     if (!value.isEmpty()) {
-        Items = SplitDelimited(value, true);
+        Items = SplitDelimitedIniValue(value, true);
         return;
     }
     Items.clear();

@@ -40,7 +40,7 @@ void TTableItemMapDestColumnOptions::SaveToFile(const QString& fileName, const Q
     TMyIniFile ini(fileName);
     ini.BeginUpdate();
     ini.WriteString(section, QStringLiteral("TableMaps"), WriteTableMaps(Items()));
-    ini.WriteString(section, QStringLiteral("FieldsMaps"), JoinDelimited(maps));
+    ini.WriteString(section, QStringLiteral("FieldsMaps"), DelimitedIniValue(maps));
     ini.EndUpdate();
 }
 
@@ -50,7 +50,7 @@ void TTableItemMapDestColumnOptions::LoadFromFile(const QString& fileName,
     Items() = ReadTableMaps(ini.ReadString(section, QStringLiteral("TableMaps"), {}));
     FieldsMaps.Clear();
     const QString value = WithSemicolons(ini.ReadString(section, QStringLiteral("FieldsMaps"), {}));
-    for (const QString& entry : SplitDelimited(value, false)) {
+    for (const QString& entry : SplitDelimitedIniValue(value, false)) {
         const qsizetype eq = entry.indexOf(QLatin1Char('='));
         if (eq <= 0)
             throw TException(QStringLiteral("Session key \"FieldsMaps\": the entry \"") + entry +

@@ -13,6 +13,6 @@ void TTableItemMapSourceColumnOptions::LoadFromFile(const QString& fileName,
             break;
     }
     Items().clear();
-    for (const QString& name : SplitDelimited(value, true))
+    for (const QString& name : SplitDelimitedIniValue(value, true))
         Items() << TItemMapItem{true, name, QString()};
 }

@@ -68,6 +68,14 @@ TEST(DelimitedList, QuotesWhatNeedsItAndReadsItBack) {
     EXPECT_EQ(SplitDelimited("x=-1;a b;a b;;0,y=0;c;;;0", false),
               (QStringList{"x=-1;a b;a b;;0", "y=0;c;;;0"}));
     EXPECT_EQ(SplitDelimited("", true), QStringList());
+
+    // The INI reader takes the quotes off a value that starts and ends with them.
+    const QStringList quotedEnds{"Mixed Case", "We\"ird"};
+    EXPECT_EQ(DelimitedIniValue(quotedEnds), "\"\"Mixed Case\",\"We\"\"ird\"\"");
+    EXPECT_EQ(SplitDelimitedIniValue("Mixed Case\",\"We\"\"ird", true), quotedEnds);
+    EXPECT_EQ(SplitDelimitedIniValue("\"Mixed Case\",\"We\"\"ird\"", true), quotedEnds);
+    EXPECT_EQ(SplitDelimitedIniValue("orders,\"Mixed Case\"", true),
+              (QStringList{"orders", "Mixed Case"}));
 }
 
 TEST_F(MultiItemSessionFile, TablesToTablesKeysRoundTrip) {
@@ -96,7 +104,7 @@ TEST_F(MultiItemSessionFile, TablesToTablesKeysRoundTrip) {
     const QString text = ReadWholeFile(saved);
     for (const char* line : {"SelectedItems=orders,\"Mixed Case\",lines\r\n", "LoadType=Append\r\n",
                              "TableMaps=-1;orders;To Be Created|-1;Mixed Case;mc\r\n",
-                             "FieldsMaps=\"Mixed Case=-1;Key A;ka;;0|0;Key B;;;0\"\r\n"})
+                             "FieldsMaps=\"\"Mixed Case=-1;Key A;ka;;0|0;Key B;;;0\"\"\r\n"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line << "\n" << text.toStdString();
     const auto again = FFactory.LoadSession(saved);
     EXPECT_TRUE(again->SameAs(*session));

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <string>
+
+// One run of the rowferry program: its exit status and the messages of its log file,
+// each without the time stamp.
+struct TRowferryRun {
+    int ExitCode = -1;
+    QStringList Messages;
+
+    bool Has(const QString& message) const { return Messages.contains(message); }
+    // Whether some message contains the text.
+    bool Mentions(const QString& text) const;
+    std::string Text() const { return Messages.join('\n').toStdString(); }
+};
+
+// Runs the program with the arguments and "logfile=" the given file.
+TRowferryRun RunProgramWithLog(const QString& program, const QStringList& arguments,
+                               const QString& logFile);
+
+#ifdef ROWFERRY_BIN
+inline TRowferryRun RunRowferry(const QStringList& arguments, const QString& logFile) {
+    return RunProgramWithLog(QStringLiteral(ROWFERRY_BIN), arguments, logFile);
+}
+#endif
