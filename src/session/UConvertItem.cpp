@@ -10,6 +10,7 @@
 #include "session/UConvertRowsSelectOptions.h"
 #include "session/UConvertTypeOptions.h"
 #include "session/UDestOptions.h"
+#include "session/USharedDestinationWriter.h"
 #include "session/USourceOptions.h"
 
 namespace {
@@ -43,13 +44,18 @@ void TConvertItem::Prepare() {
     FSourceOptions->PrepareConvert();
     Step(QStringLiteral("SourceOptions.DataReader"));
     FDataReader = &FSourceOptions->DataReader();
-    // Items after the first of a shared destination keep the first item's writer.
-    if (!SharedDestination() || FirstItem()) {
+    // The items of a shared destination keep the writer of the first item that got one.
+    if (!SharedDestination() || FDestOptions->FirstItem || !FSharedWriter) {
         FDataWriter = nullptr;
+        FSharedWriter.reset();
         Step(QStringLiteral("DestOptions.PrepareConvert"));
         FDestOptions->PrepareConvert();
         Step(QStringLiteral("DestOptions.DataWriter"));
         FDataWriter = FDestOptions->CurrentWriter();
+        if (SharedDestination() && FDataWriter) {
+            FSharedWriter = std::make_unique<TSharedDestinationWriter>(*FDataWriter);
+            FDataWriter = FSharedWriter.get();
+        }
     }
     if (!FDataWriter)
         throw TException(QStringLiteral("TConvertItem.Prepare: the destination has no writer."));
@@ -140,11 +146,33 @@ bool TConvertItem::SharedDestination() const {
 }
 
 bool TConvertItem::FirstItem() const {
+    // The first item that reaches the copy begins the shared writer's work.
+    if (SharedDestination())
+        return !FSharedWriter || !FSharedWriter->Started();
     return FDestOptions && FDestOptions->FirstItem;
 }
 
 bool TConvertItem::LastItem() const {
     return FDestOptions && FDestOptions->LastItem;
+}
+
+bool TConvertItem::HasOpenSharedWriter() const {
+    return FSharedWriter && FSharedWriter->Open();
+}
+
+std::vector<TRejectedRow> TConvertItem::FinishSharedWriter() {
+    if (!HasOpenSharedWriter())
+        return {};
+    std::vector<TRejectedRow> refused;
+    try {
+        FSharedWriter->AfterWork();
+    } catch (...) {
+        refused = FSharedWriter->TakeRejectedRows();
+        if (refused.empty())
+            throw;
+        return refused;
+    }
+    return FSharedWriter->TakeRejectedRows();
 }
 
 bool TConvertItem::CanConvert() const {

@@ -2,6 +2,8 @@
 
 #include "engine/UConvertItemContext.h"
 
+#include "engine/UDataWriter.h"
+
 #include <QList>
 #include <QStringList>
 #include <memory>
@@ -11,6 +13,7 @@ class TConvertRowsSelectOptions;
 class TConvertTypeOptions;
 class TDestOptions;
 class TPartRowDataReader;
+class TSharedDestinationWriter;
 class TSourceOptions;
 
 // The one source-to-destination pair being converted; the session points it at each
@@ -38,6 +41,11 @@ public:
 
     // False when the destination takes no rows ("Struct Only").
     bool CanConvert() const;
+    // A writer shared by the items of a run was begun and not finished: the item meant to
+    // finish it failed or the run stopped before it.
+    bool HasOpenSharedWriter() const;
+    // Finishes that writer; answers the records it refused then.
+    std::vector<TRejectedRow> FinishSharedWriter();
     TSourceOptions* SourceOptions() const { return FSourceOptions; }
     TDestOptions* DestOptions() const { return FDestOptions; }
 
@@ -57,5 +65,6 @@ private:
     TDataReader* FDataReader = nullptr;
     TDataWriter* FDataWriter = nullptr;
     std::unique_ptr<TPartRowDataReader> FPartRowReader;
+    std::unique_ptr<TSharedDestinationWriter> FSharedWriter;
     std::unique_ptr<TBadFileCreator> FBadFileCreator;
 };

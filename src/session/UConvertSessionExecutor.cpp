@@ -10,10 +10,12 @@
 #include "session/UConvertItem.h"
 #include "session/UConvertSession.h"
 #include "session/UConvertTypeOptions.h"
+#include "session/UDestOptions.h"
 #include "session/USourceOptions.h"
 #include "session/USourceSetOptions.h"
 
 #include <QFile>
+#include <algorithm>
 
 namespace {
 void Debug(const QString& text) {
@@ -110,6 +112,7 @@ void TConvertSessionExecutor::Convert() {
     Report(QStringLiteral("Start Convert"));
     for (int index = 0; index < FItemCount && !FStopRequested; ++index)
         ConvertItem(index);
+    FinishSharedWriter();
     FStopRequested = false;
     Report(QStringLiteral("Total Convert Records: ") + QString::number(FTotalRecords));
     Report(QStringLiteral("End Convert"));
@@ -188,6 +191,28 @@ void TConvertSessionExecutor::ConvertItem(int index) {
     else
         FSucceeded << name;
     ReportBatchRow(partly ? QStringLiteral("Partly") : QStringLiteral("Success"));
+}
+
+void TConvertSessionExecutor::FinishSharedWriter() {
+    TConvertItem& item = FConvertSession->ConvertItem();
+    if (!item.HasOpenSharedWriter())
+        return;
+    // The records of the items before still wait in the writer.
+    const QString name = QStringLiteral("To: ") + item.DestOptions()->GetLongName();
+    try {
+        const std::vector<TRejectedRow> refused = item.FinishSharedWriter();
+        for (const TRejectedRow& row : refused)
+            Output(row.Message);
+        if (!refused.empty()) {
+            FTotalRecords = std::max(0, FTotalRecords - int(refused.size()));
+            Output(QString::number(refused.size()) + QStringLiteral(" rows can not convert."));
+            FFailed << name;
+        }
+    } catch (const std::exception& error) {
+        HandleFailure(ExceptionMessage(error), QStringLiteral("ConvertItem.FinishSharedWriter"));
+        FFailed << name;
+        ++FFailedCount;
+    }
 }
 
 void TConvertSessionExecutor::HandleFailure(const QString& message, const QString& where) {

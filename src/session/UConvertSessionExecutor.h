@@ -47,6 +47,8 @@ private:
     void ReportBatchRow(const QString& result);
     void Output(const QString& text);
     void ConvertItem(int index);
+    // Finishes a writer that items shared when the item meant to finish it did not.
+    void FinishSharedWriter();
 
     bool FStopRequested = false;
     int FItemCount = 0;

@@ -11,6 +11,7 @@
 #include "support/USessionTestFiles.h"
 #include "support/UTempSettings.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -98,4 +99,59 @@ TEST_F(ConvertSessionExecutor, FailedItemIsReportedAndListed) {
         messages.value(failed + 2)
             .startsWith("Session key \"DestTable\": table \"public.dst\" does not exist. "));
     EXPECT_EQ(messages.mid(failed + 3), (QStringList{"Total Convert Records: 0", "End Convert"}));
+}
+
+namespace {
+
+// A run over several tables into one target table.
+class ManyItemRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FDbs.SourceDb.Exec("create table a (id int); insert into a values (1), (2);"
+                           "create table b (id int); insert into b values (3)");
+        FDbs.TargetDb.Exec("create table dst (id int)");
+        FOutputer.SetOutputFile(FDir.filePath("run.log"));
+    }
+    QStringList Run(const QString& items) {
+        QFile::remove(FDir.filePath("run.log"));
+        const auto session = FFactory.LoadSession(
+            WriteSessionFile(FDir, "similar.uls",
+                             "[Load]\nSourceSchema=public\nSelectedItems=" + items +
+                                 "\nDestTable=dst\nLoadType=0\n"));
+        TConvertSessionExecutor executor;
+        executor.SetSession(session.get());
+        executor.SetOutputer(&FOutputer);
+        EXPECT_TRUE(executor.Execute());
+        QStringList messages;
+        for (const QString& line :
+             ReadWholeFile(FDir.filePath("run.log")).split("\r\n", Qt::SkipEmptyParts))
+            messages << line.mid(line.indexOf("] ") + 2);
+        return messages;
+    }
+
+    TTempSettingsStore FSettings;
+    TSessionDatabases FDbs;
+    QTemporaryDir FDir;
+    TFerrybaseSessionObjectFactory FFactory;
+    TLogConvertOutputer FOutputer;
+};
+
+} // namespace
+
+TEST_F(ManyItemRun, SummaryListsTheFailedTable) {
+    for (const char* items : {"a,missing,b", "a,b,missing", "missing,a,b"}) {
+        FDbs.TargetDb.Exec("delete from dst");
+        const QStringList messages = Run(QString::fromLatin1(items));
+        const qsizetype total = messages.indexOf("Total 3 tables");
+        ASSERT_GE(total, 0) << items << messages.join('\n').toStdString();
+        EXPECT_EQ(messages.mid(total, 5),
+                  (QStringList{"Total 3 tables", "Converted 3 tables", "Succeeded 2 tables",
+                               "Failed (partly) 1 tables", "Failed (partly) tables:"}))
+            << items;
+        EXPECT_TRUE(messages.value(total + 5).endsWith(", Table: public.missing")) << items;
+        EXPECT_EQ(
+            FDbs.TargetDb.Query("select id from dst order by 1"),
+            (std::vector<TTestRow>{{std::string("1")}, {std::string("2")}, {std::string("3")}}))
+            << items;
+    }
 }
