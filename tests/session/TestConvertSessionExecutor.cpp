@@ -148,7 +148,9 @@ TEST_F(ManyItemRun, SummaryListsTheFailedTable) {
                   (QStringList{"Total 3 tables", "Converted 3 tables", "Succeeded 2 tables",
                                "Failed (partly) 1 tables", "Failed (partly) tables:"}))
             << items;
-        EXPECT_TRUE(messages.value(total + 5).endsWith(", Table: public.missing")) << items;
+        // The missing table fails its configuration, before the source has a name.
+        const qsizetype index = QString::fromLatin1(items).split(',').indexOf("missing");
+        EXPECT_EQ(messages.value(total + 5), "Item on index: " + QString::number(index)) << items;
         EXPECT_EQ(
             FDbs.TargetDb.Query("select id from dst order by 1"),
             (std::vector<TTestRow>{{std::string("1")}, {std::string("2")}, {std::string("3")}}))
