@@ -83,9 +83,12 @@ TEST(SSHConnection, ForwardsFrom4217UpwardAndResumesAtThePortUsedBefore) {
     // the tunnel moves up; once the start port is free again, the next connect
     // still starts at the port used last.
     int start = 42000;
-    auto held = std::make_unique<THeldPort>(start);
-    for (; held->Fd < 0 && start < 60000; start += TSshTunnel::PortsToTry)
+    std::unique_ptr<THeldPort> held;
+    for (; start < 60000; start += TSshTunnel::PortsToTry) {
         held = std::make_unique<THeldPort>(start);
+        if (held->Fd >= 0)
+            break;
+    }
     ASSERT_GE(held->Fd, 0);
     ssh.Options().LocalStartPort = start;
     ssh.Connect();
