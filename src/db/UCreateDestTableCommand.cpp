@@ -1,5 +1,6 @@
 #include "db/UCreateDestTableCommand.h"
 
+#include "app/UException.h"
 #include "app/ULogger.h"
 #include "db/UDBObjectFactory.h"
 #include "db/UTableCreator.h"
@@ -18,7 +19,12 @@ TCreateDestTableCommand::~TCreateDestTableCommand() = default;
 QString TCreateDestTableCommand::CreateFromSourceTable(
     const QString& sourceProvider, const QString& sourceSchema, const QString& targetTable,
     const QString& targetSchema, const QString& targetProvider, const QString& sourceTable) {
-    FPending = false;
+    // The table of an item that failed before its rows were in still gets its indexes.
+    try {
+        CreateIndexes();
+    } catch (const TException& e) {
+        TLog::GetLogger().Error(e.Message());
+    }
     FTableInfo = FMapper.Map(sourceProvider, sourceSchema, CleanTableName(targetTable),
                              targetSchema, targetProvider, sourceTable);
     FCreator->SetTableInfo(FTableInfo.get());

@@ -5,8 +5,8 @@
 #include "app/UMyIniFile.h"
 #include "db/UCreateDestTableCommand.h"
 #include "db/UDBObjectFactory.h"
-#include "engine/UTableStruct.h"
 #include "session/UDelimitedList.h"
+#include "session/UDestTableCreator.h"
 #include "session/UDestOptions.h"
 #include "session/UNItemDestSetOptions.h"
 #include "session/USchemaContainOptions.h"
@@ -106,14 +106,9 @@ QString TTableItemMapDestColumnOptions::CreateTable(const QString& destName) {
         return Command().CreateFromSourceTable(RequireDBFactory(TSessionSide::Source).GetDBTypeText(),
                                                table->Schema(), destName, schema, targetType,
                                                table->Table());
-    source.RefreshTableStruct();
-    const TTableStruct* structure = source.GetTableStruct();
-    if (!structure)
-        throw TException(QStringLiteral("The source has no structure to create table \"") +
-                         destName + QStringLiteral("\" from."));
     FCreateHelper.Schema = schema;
     FCreateHelper.TableName = destName;
-    FCreateHelper.MapFieldKinds(structure->FieldTypeNames(), targetType);
+    FCreateHelper.MapFieldKinds(SourceFieldKinds(source), targetType);
     return Command().CreateFromFieldTypes(schema, destName, FCreateHelper.FieldTypes);
 }
 

@@ -92,3 +92,16 @@ TEST(TableInfoMapper, DefaultsOfAnotherDatabaseTypeAreReducedToTheirLiteral) {
     for (const auto& c : cases)
         EXPECT_EQ(Utf8(TTableInfoMapper::SimplifyDefaultValue(c.Default)), c.Simple) << c.Default;
 }
+
+TEST(CreateDestTable, ATableLeftWithoutItsIndexesGetsThemBeforeTheNextIsMade) {
+    TTestDatabase source;
+    TTestDatabase target;
+    source.Exec("create table a (k int); create unique index a_k on a (k); create table b (x int)");
+    TTestDBFactory sourceFactory(source);
+    TTestDBFactory targetFactory(target);
+    TCreateDestTableCommand command(targetFactory, sourceFactory.GetDictionary());
+    command.CreateFromSourceTable("Postgres", "public", "a", "public", "Postgres", "a");
+    EXPECT_EQ(target.Scalar("select count(*) from pg_indexes where tablename = 'a'"), "0");
+    command.CreateFromSourceTable("Postgres", "public", "b", "public", "Postgres", "b");
+    EXPECT_EQ(target.Scalar("select count(*) from pg_indexes where tablename = 'a'"), "1");
+}
