@@ -151,3 +151,23 @@ TEST_F(MultiItemProgram, SimilarTablesFillOneTargetTruncatedOnceBeforeTheFirst) 
               (std::vector<TTestRow>{{"1", "a"}, {"2", "b"}, {"3", std::nullopt}, {"4", ""},
                                      {"5", "e"}}));
 }
+
+TEST_F(MultiItemProgram, WorkspaceRunsBothManyItemKinds) {
+    FSource.Exec("create table p (id int primary key); insert into p values (1), (2);"
+                 "create table q (id int primary key); insert into q values (3)");
+    FTarget.Exec("create table pq (id int)");
+    const QString all = Session("all.ula", "SourceSchema=public\nSelectedItems=p,q\n"
+                                           "DestSchema=public\nLoadType=Append\n"
+                                           "TableMaps=-1;p;To Be Created|-1;q;To Be Created\n");
+    const QString similar = Session("similar.uls", "SourceSchema=public\nSelectedItems=p,q\n"
+                                                   "DestSchema=public\nDestTable=pq\nLoadType=0\n");
+    const QString workspace = WriteSessionFile(FDir, "nightly.txt", all + "\n" + similar + "\n");
+    // The logons come from the session parameter's file.
+    const TRowferryRun run =
+        RunRowferry({"workspace=" + workspace, "session=" + all}, FDir.filePath("run.log"));
+    EXPECT_EQ(run.ExitCode, 0) << run.Text();
+    EXPECT_EQ(TargetTables(), "p,pq,q");
+    EXPECT_EQ(FTarget.Scalar("select string_agg(id::text, ',' order by id) from pq"), "1,2,3");
+    EXPECT_EQ(FTarget.Scalar("select count(*) from p") + FTarget.Scalar("select count(*) from q"),
+              "21");
+}
