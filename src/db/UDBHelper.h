@@ -38,6 +38,9 @@ public:
     virtual int ReservedSlot19() const;
     virtual int ReservedSlot20() const;
     virtual void AddTypeNames(QStringList& list) const;
+    // Words after an insert's column list that let copied values into identity
+    // columns a target generates by itself; empty where no such words exist.
+    virtual QString InsertValuesOverride() const { return {}; }
 
     // The trimmed table quoted, after the trimmed schema quoted and "." when there is one.
     QString GetFullTableName(const QString& schema, const QString& table) const;

@@ -325,7 +325,8 @@ QString TSqlCreator::GetInsertHead() {
     for (const TField& field : FFields)
         names << field.Name;
     return QStringLiteral("insert into ") + GetFullTableName() + QStringLiteral(" (") +
-           Helper().JoinQuotedNames(names) + QStringLiteral(") \r\n  values");
+           Helper().JoinQuotedNames(names) + QStringLiteral(") ") + Helper().InsertValuesOverride() +
+           QStringLiteral("\r\n  values");
 }
 
 TStatementTemplate TSqlCreator::GetValuesRow() {

@@ -106,7 +106,7 @@ TEST(TestDBHelper, UpsertStatementText) {
               QStringLiteral("WITH upsert AS (UPDATE \"public\".\"t\" SET "
                              "\"name\"=:p_name_0,\"price\"=:p_price_0 WHERE \"id\"=:p_id_0 "
                              "RETURNING *)\r\nINSERT INTO \"public\".\"t\" "
-                             "(\"id\",\"name\",\"price\") SELECT :p_id_0,:p_name_0,:p_price_0 "
+                             "(\"id\",\"name\",\"price\") overriding system value SELECT :p_id_0,:p_name_0,:p_price_0 "
                              "WHERE NOT EXISTS (SELECT * FROM upsert)"));
     QString byPrice =
         helper.GetUpsertSql({}, QStringLiteral("t"), placeholders, fields, QStringLiteral("price"));

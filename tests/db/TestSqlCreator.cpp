@@ -40,7 +40,7 @@ struct TCreatorFixture {
 TEST(SqlCreator, Templates) {
     TCreatorFixture f;
     EXPECT_EQ(f.Sql("Append"),
-              "insert into \"s\".\"t\" (\"id\",\"name\",\"n\",\"ok\",\"d\") \r\n"
+              "insert into \"s\".\"t\" (\"id\",\"name\",\"n\",\"ok\",\"d\") overriding system value \r\n"
               "  values (:p_id_0,:p_name_0,:p_n_0,:p_ok_0,to_timestamp(:p_d_0,'YYYY-MM-DD')) ");
     EXPECT_EQ(f.Sql("Update"),
               "update \"s\".\"t\" set \"name\"=:p_name_0,\"n\"=:p_n_0,\"ok\"=:p_ok_0,"

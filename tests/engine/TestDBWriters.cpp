@@ -176,9 +176,9 @@ TEST(DBWriters, SqlFileLayout) {
     f.Copy(writer);
     EXPECT_EQ(ReadText(dir.filePath("out.sql")),
               "delete from \"public\".\"acct\";\r\n"
-              "insert into \"public\".\"acct\" (\"id\",\"name\",\"amount\",\"seen\") \r\n"
+              "insert into \"public\".\"acct\" (\"id\",\"name\",\"amount\",\"seen\") overriding system value \r\n"
               "  values ('2','TWO','20.50','1900-01-01') ;\r\n"
-              "insert into \"public\".\"acct\" (\"id\",\"name\",\"amount\",\"seen\") \r\n"
+              "insert into \"public\".\"acct\" (\"id\",\"name\",\"amount\",\"seen\") overriding system value \r\n"
               "  values ('3','thr''ee',null,'2024-03-03') ;\r\n");
 }
 

@@ -38,7 +38,8 @@ QString TPostgresDBHelper::GetUpsertSql(const QString& schema, const QString& ta
     return QLatin1String("WITH upsert AS (UPDATE ") + full + QLatin1String(" SET ") +
            assignments.join(QLatin1Char(',')) + QLatin1String(" WHERE ") + keyCondition +
            QLatin1String(" RETURNING *)") + QLatin1String("\r\n") + QLatin1String("INSERT INTO ") +
-           full + QLatin1String(" (") + JoinQuotedNames(fieldNames) + QLatin1String(") SELECT ") +
+           full + QLatin1String(" (") + JoinQuotedNames(fieldNames) + QLatin1String(") ") +
+           InsertValuesOverride() + QLatin1String("SELECT ") +
            placeholders.join(QLatin1Char(',')) +
            QLatin1String(" WHERE NOT EXISTS (SELECT * FROM upsert)");
 }

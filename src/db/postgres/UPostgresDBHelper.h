@@ -17,4 +17,7 @@ public:
     QString LimitSql(const QString& sql, int rowCount) const override;
     QString GetBlobTypeName() const override;
     QString GetClobTypeName() const override;
+    QString InsertValuesOverride() const override {
+        return QStringLiteral("overriding system value ");
+    }
 };
