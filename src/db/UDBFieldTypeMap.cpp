@@ -14,12 +14,6 @@
 namespace {
 using TPairs = std::initializer_list<std::pair<const char*, const char*>>;
 
-TNameValueList Table(TPairs pairs) {
-    TNameValueList list;
-    for (const auto& [name, value] : pairs)
-        list.SetValue(QString::fromLatin1(name), QString::fromLatin1(value));
-    return list;
-}
 
 // The generic types, in the order every from-generic table lists them.
 const TPairs PostgresToGeneric = {
@@ -229,14 +223,14 @@ void AddDialectTypeNames(const TDBHelper& helper, TNameValueList& types) {
 }
 
 TDBFieldTypeMap::TDBFieldTypeMap() {
-    FTables.insert(Lit("postgres"), {Table(PostgresToGeneric), Table(GenericToPostgres)});
-    FTables.insert(Lit("access"), {Table(AccessToGeneric), Table(GenericToAccess)});
-    FTables.insert(Lit("mssql"), {Table(MsSqlToGeneric), Table(GenericToMsSql)});
-    FTables.insert(Lit("oracle"), {Table(OracleToGeneric), Table(GenericToOracle)});
-    FTables.insert(Lit("mysql"), {Table(MysqlToGeneric), Table(GenericToMysql)});
-    FTables.insert(Lit("db2"), {Table(Db2ToGeneric), Table(GenericToDb2)});
-    FTables.insert(Lit("sqlite"), {Table(SqliteToGeneric), Table(GenericToSqlite)});
-    FTables.insert(Lit("dbf"), {Table(SqliteToGeneric), Table(GenericToDbf)});
+    FTables.insert(Lit("postgres"), {NameValueTable(PostgresToGeneric), NameValueTable(GenericToPostgres)});
+    FTables.insert(Lit("access"), {NameValueTable(AccessToGeneric), NameValueTable(GenericToAccess)});
+    FTables.insert(Lit("mssql"), {NameValueTable(MsSqlToGeneric), NameValueTable(GenericToMsSql)});
+    FTables.insert(Lit("oracle"), {NameValueTable(OracleToGeneric), NameValueTable(GenericToOracle)});
+    FTables.insert(Lit("mysql"), {NameValueTable(MysqlToGeneric), NameValueTable(GenericToMysql)});
+    FTables.insert(Lit("db2"), {NameValueTable(Db2ToGeneric), NameValueTable(GenericToDb2)});
+    FTables.insert(Lit("sqlite"), {NameValueTable(SqliteToGeneric), NameValueTable(GenericToSqlite)});
+    FTables.insert(Lit("dbf"), {NameValueTable(SqliteToGeneric), NameValueTable(GenericToDbf)});
 }
 
 TDBFieldTypeMap::~TDBFieldTypeMap() = default;

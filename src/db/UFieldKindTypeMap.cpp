@@ -9,12 +9,6 @@
 namespace {
 using TPairs = std::initializer_list<std::pair<const char*, const char*>>;
 
-TNameValueList Table(TPairs pairs) {
-    TNameValueList list;
-    for (const auto& [name, value] : pairs)
-        list.SetValue(QString::fromLatin1(name), QString::fromLatin1(value));
-    return list;
-}
 
 const TPairs Postgres = {
     {"integer", "integer"},      {"largeint", "bigint"},   {"bytes", "bit(127)"},
@@ -76,14 +70,14 @@ const TPairs Dbf = {
 } // namespace
 
 TFieldKindTypeMap::TFieldKindTypeMap() {
-    FTables.insert(QStringLiteral("postgres"), Table(Postgres));
-    FTables.insert(QStringLiteral("access"), Table(Access));
-    FTables.insert(QStringLiteral("mssql"), Table(MsSql));
-    FTables.insert(QStringLiteral("oracle"), Table(Oracle));
-    FTables.insert(QStringLiteral("mysql"), Table(Mysql));
-    FTables.insert(QStringLiteral("db2"), Table(Db2));
-    FTables.insert(QStringLiteral("sqlite"), Table(Sqlite));
-    FTables.insert(QStringLiteral("dbf"), Table(Dbf));
+    FTables.insert(QStringLiteral("postgres"), NameValueTable(Postgres));
+    FTables.insert(QStringLiteral("access"), NameValueTable(Access));
+    FTables.insert(QStringLiteral("mssql"), NameValueTable(MsSql));
+    FTables.insert(QStringLiteral("oracle"), NameValueTable(Oracle));
+    FTables.insert(QStringLiteral("mysql"), NameValueTable(Mysql));
+    FTables.insert(QStringLiteral("db2"), NameValueTable(Db2));
+    FTables.insert(QStringLiteral("sqlite"), NameValueTable(Sqlite));
+    FTables.insert(QStringLiteral("dbf"), NameValueTable(Dbf));
 }
 
 void TFieldKindTypeMap::SelectDBType(const QString& typeText) {

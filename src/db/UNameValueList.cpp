@@ -23,3 +23,10 @@ void TNameValueList::Remove(const QString& name) {
     if (qsizetype index = IndexOf(name); index >= 0)
         FEntries.erase(FEntries.begin() + index);
 }
+
+TNameValueList NameValueTable(std::initializer_list<std::pair<const char*, const char*>> pairs) {
+    TNameValueList list;
+    for (const auto& [name, value] : pairs)
+        list.SetValue(QString::fromLatin1(name), QString::fromLatin1(value));
+    return list;
+}

@@ -3,6 +3,7 @@
 #include "platform/UBoolText.h"
 
 #include <QString>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -33,3 +34,6 @@ public:
 private:
     std::vector<std::pair<QString, QString>> FEntries;
 };
+
+// A list built from a table of Latin-1 names and values written in the code.
+TNameValueList NameValueTable(std::initializer_list<std::pair<const char*, const char*>> pairs);
