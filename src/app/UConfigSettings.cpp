@@ -10,6 +10,7 @@ struct TConfigValues {
     QString DefaultFieldType;
     int ReadBuffer = TConfigSettings::DefaultReadBuffer;
     QString PassPhrase = TConfigSettings::DefaultPassPhrase;
+    bool UseCopy = true;
 };
 
 TConfigValues& Values() {
@@ -34,6 +35,7 @@ void TConfigSettings::LoadFrom(const QString& fileName) {
     const QString passPhrase = ini.ReadString("Security", "PassPhrase", QString());
     if (!passPhrase.isEmpty())
         values.PassPhrase = passPhrase;
+    values.UseCopy = ini.ReadInteger("DBWrite", "UseCopy", 1) != 0;
     values.Loaded = true;
     Values() = values;
 }
@@ -51,6 +53,11 @@ int TConfigSettings::ReadBuffer() {
 QString TConfigSettings::PassPhrase() {
     Load();
     return Values().PassPhrase;
+}
+
+bool TConfigSettings::UseCopy() {
+    Load();
+    return Values().UseCopy;
 }
 
 int TConfigSettings::FetchRows() {

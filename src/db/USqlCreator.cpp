@@ -330,7 +330,9 @@ QString TSqlCreator::GetInsertHead() {
 }
 
 TStatementTemplate TSqlCreator::GetValuesRow() {
-    Prepare();
+    // A copy that replays refused records mid-way keeps the formats detected so far.
+    if (FFields.empty())
+        Prepare();
     const QChar marker = TStatementTemplate::FreeMarker({});
     QStringList slots;
     for (int i = 0; i < FieldCount(); ++i)

@@ -24,6 +24,8 @@ public:
     QString LastError;
     QString SourceDesc;
     QString TargetDesc;
+    // How the writer reached the target, when it has a choice.
+    QString WriteRoad;
     // The user stopped the run before its end.
     bool Stopped = false;
     // The item failed as a whole (it could not start, or finishing the writer failed),

@@ -34,6 +34,10 @@ bool TDataWriter::NeedsSourceSample() const {
 
 void TDataWriter::ReadSourceSample(const QList<QStringList>&) {}
 
+QString TDataWriter::WriteRoad() const {
+    return {};
+}
+
 std::vector<TRejectedRow> TDataWriter::TakeRejectedRows() {
     return {};
 }

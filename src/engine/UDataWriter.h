@@ -47,6 +47,9 @@ public:
     // (it is written or among them); a Write that fails naming none refused the
     // current record alone.
     virtual std::vector<TRejectedRow> TakeRejectedRows();
+    // How the records reach the target, for the log ("COPY", ...); empty when there is
+    // only one way.
+    virtual QString WriteRoad() const;
 
     QString Describe() const;
 };

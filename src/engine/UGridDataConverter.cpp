@@ -69,6 +69,7 @@ void TGridDataConverter::StartConvert() {
         Debug(QStringLiteral("TGridDataConverter.StartConvert DataWriter.BeforeWork"));
         FWriter->BeforeWork();
     }
+    Status().WriteRoad = FWriter->WriteRoad();
     Debug(QStringLiteral("TGridDataConverter.StartConvert DataReader.GotoIndex"));
     if (!FReader->NoRecordCount() && FReader->RecordCount() > 0)
         FReader->GotoIndex(1);

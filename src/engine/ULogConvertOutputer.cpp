@@ -16,6 +16,8 @@ void TLogConvertOutputer::HandleEnd(const TConvertStatus& status) {
         Output(status.SourceDesc);
         Output(status.TargetDesc);
     }
+    if (!status.WriteRoad.isEmpty())
+        Output(QStringLiteral("Written through ") + status.WriteRoad);
     QString summary = QString::number(status.Current) + QStringLiteral(" records") +
                       QStringLiteral("    Elapsed: ") + TimeText(status.Elapsed());
     if (status.ErrorCount > 0)

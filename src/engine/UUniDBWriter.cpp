@@ -1,7 +1,9 @@
 #include "engine/UUniDBWriter.h"
 
 #include "app/UException.h"
+#include "app/ULogger.h"
 #include "db/USqlCreator.h"
+#include "engine/UCopyExecutor.h"
 #include "engine/UDBWriteExecutor.h"
 #include "engine/UExceptionMessage.h"
 #include "engine/UOneByOneExecutor.h"
@@ -40,10 +42,13 @@ void TUniDBWriter::BeforeWork() {
     PrepareTarget();
     DoBeforeExecutor();
     SelectWriteMode();
-    if (FWriteMode == QLatin1String("values_array"))
+    if (FWriteMode == QLatin1String("copy"))
+        FExecutor = std::make_unique<TCopyExecutor>();
+    else if (FWriteMode == QLatin1String("values_array"))
         FExecutor = std::make_unique<TValuesArrayExecutor>();
     else
         FExecutor = std::make_unique<TOneByOneExecutor>();
+    TLog::GetLogger().Info(Desc() + QStringLiteral(", written through ") + WriteRoad());
     FExecutor->SetSqlCreator(&SqlCreator());
     FExecutor->SetFieldNames(FieldNames());
     FExecutor->SetConnection(FConnection);
@@ -106,6 +111,14 @@ void TUniDBWriter::AfterWork() {
 
 bool TUniDBWriter::IsBatchMode() const {
     return FWriteMode != QLatin1String("one_by_one");
+}
+
+QString TUniDBWriter::WriteRoad() const {
+    if (FWriteMode == QLatin1String("copy"))
+        return QStringLiteral("COPY");
+    if (FWriteMode == QLatin1String("values_array"))
+        return QStringLiteral("multi-row inserts");
+    return QStringLiteral("one statement per record");
 }
 
 QString TUniDBWriter::LastStatement() const {

@@ -8,7 +8,8 @@ class TDBWriteExecutor;
 class TPgConnection;
 
 // Writes into a table of the target connection through a write executor: "one_by_one"
-// (a prepared statement per record) or "values_array" (multi-row inserts).
+// (a prepared statement per record), "values_array" (multi-row inserts) or "copy"
+// (COPY in chunks, a refused chunk written again through multi-row inserts).
 class TUniDBWriter : public TDBWriter {
 public:
     TUniDBWriter();
@@ -23,6 +24,7 @@ public:
     QString LastStatement() const override;
     QString Desc() const override;
     std::vector<TRejectedRow> TakeRejectedRows() override;
+    QString WriteRoad() const override;
 
     // Sets WriteMode; "one_by_one" here.
     virtual void SelectWriteMode();

@@ -90,6 +90,76 @@ void AppendCopyRow(QByteArray& out, const TPgParams& values) {
     out.append('\n');
 }
 
+// UTF-16 to UTF-8 and the escapes in one pass, without a temporary.
+void AppendCopyValue(QByteArray& out, QStringView value) {
+    const qsizetype start = out.size();
+    out.resize(start + value.size() * 3);
+    char* to = out.data() + start;
+    const char16_t* from = value.utf16();
+    const char16_t* end = from + value.size();
+    while (from < end) {
+        const char32_t c = *from++;
+        if (c < 0x80) {
+            switch (c) {
+            case '\\': *to++ = '\\'; *to++ = '\\'; break;
+            case '\t': *to++ = '\\'; *to++ = 't'; break;
+            case '\n': *to++ = '\\'; *to++ = 'n'; break;
+            case '\r': *to++ = '\\'; *to++ = 'r'; break;
+            default: *to++ = char(c);
+            }
+        } else if (c < 0x800) {
+            *to++ = char(0xC0 | (c >> 6));
+            *to++ = char(0x80 | (c & 0x3F));
+        } else if (QChar::isHighSurrogate(c) && from < end && QChar::isLowSurrogate(*from)) {
+            const char32_t u = QChar::surrogateToUcs4(char16_t(c), *from++);
+            *to++ = char(0xF0 | (u >> 18));
+            *to++ = char(0x80 | ((u >> 12) & 0x3F));
+            *to++ = char(0x80 | ((u >> 6) & 0x3F));
+            *to++ = char(0x80 | (u & 0x3F));
+        } else {
+            // A lone surrogate becomes U+FFFD, as QString::toUtf8 makes it.
+            const char32_t u = QChar::isSurrogate(c) ? char32_t(0xFFFD) : c;
+            *to++ = char(0xE0 | (u >> 12));
+            *to++ = char(0x80 | ((u >> 6) & 0x3F));
+            *to++ = char(0x80 | (u & 0x3F));
+        }
+    }
+    out.truncate(to - out.data());
+}
+
+std::vector<std::optional<QString>> ParseCopyLine(QByteArrayView line) {
+    std::vector<std::optional<QString>> values;
+    QByteArray field;
+    bool escaped = false;
+    auto close = [&] {
+        if (field == "\\N" && !escaped)
+            values.emplace_back(std::nullopt);
+        else
+            // Through a view on constData: empty text stays a non-null QString.
+            values.emplace_back(QString::fromUtf8(QByteArrayView(field.constData(), field.size())));
+        field.clear();
+        escaped = false;
+    };
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '\t') {
+            close();
+        } else if (c == '\\' && i + 1 < line.size()) {
+            const char next = line[++i];
+            if (next == 'N' && field.isEmpty() && (i + 1 == line.size() || line[i + 1] == '\t')) {
+                field = "\\N";
+                continue;
+            }
+            escaped = true;
+            field.append(next == 't' ? '\t' : next == 'n' ? '\n' : next == 'r' ? '\r' : next);
+        } else {
+            field.append(c);
+        }
+    }
+    close();
+    return values;
+}
+
 void TPgCopyIn::PutRow(const TPgParams& values) {
     AppendCopyRow(FBuffer, values);
     if (FBuffer.size() >= FlushSize)

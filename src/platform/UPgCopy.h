@@ -4,11 +4,18 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
+#include <optional>
+#include <vector>
 
 class TPgConnection;
 
 // Appends one row in COPY's text format: values escaped, std::nullopt as \N, a line feed.
 void AppendCopyRow(QByteArray& out, const TPgParams& values);
+// Appends one value in COPY's text format, as UTF-8, escaped; no separator.
+void AppendCopyValue(QByteArray& out, QStringView value);
+// The values of one line of COPY's text format (without its line feed), \N as std::nullopt.
+std::vector<std::optional<QString>> ParseCopyLine(QByteArrayView line);
 
 // Feeds rows to "COPY ... FROM STDIN" (text format). The copy owns the
 // connection until End or Abort: no other statement may run on it meanwhile.

@@ -26,6 +26,17 @@ void TPgCopyPump::PutRow(const TPgParams& values) {
     if (!FActive)
         throw TException(QStringLiteral("The copy has already ended."));
     AppendCopyRow(FBlock, values);
+    QueueFullBlock();
+}
+
+void TPgCopyPump::PutData(QByteArrayView data) {
+    if (!FActive)
+        throw TException(QStringLiteral("The copy has already ended."));
+    FBlock.append(data);
+    QueueFullBlock();
+}
+
+void TPgCopyPump::QueueFullBlock() {
     if (FBlock.size() < BlockSize)
         return;
     QByteArray full;

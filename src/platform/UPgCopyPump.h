@@ -28,6 +28,8 @@ public:
 
     // One row: std::nullopt is NULL. Raises the server's message once it refused data.
     void PutRow(const TPgParams& values);
+    // Data already in the copy format: whole lines, each ending in a line feed.
+    void PutData(QByteArrayView data);
     // Sends what is left and finishes; answers the rows the server took. Raises the
     // server's message when it refused the data (then nothing of this copy is stored).
     qint64 End();
@@ -36,6 +38,7 @@ public:
     bool IsActive() const { return FActive; }
 
 private:
+    void QueueFullBlock();
     void Queue(QByteArray block);
     void Send();
     void StopSending();

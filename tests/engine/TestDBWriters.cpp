@@ -1,9 +1,12 @@
 #include "UWriteFixture.h"
 
+#include "app/UConfigSettings.h"
 #include "db/UDBConvertObjectFactory.h"
 #include "db/USqlCreator.h"
 #include "db/postgres/UPostgresWriter.h"
+#include "engine/UCopyExecutor.h"
 #include "engine/USqlWriter.h"
+#include "engine/UValuesArrayExecutor.h"
 #include "support/UQtPrint.h"
 
 #include <QFile>
@@ -80,7 +83,7 @@ std::string Rows(TTestDatabase& db, const std::string& sql) {
 } // namespace
 
 TEST(DBWriters, EveryTypeArrivesAsItLeft) {
-    for (const char* mode : {"values_array", "one_by_one"}) {
+    for (const char* mode : {"copy", "values_array", "one_by_one"}) {
         SCOPED_TRACE(mode);
         TWriteFixture f(AllTypes);
         f.Describe("src", "dst", "Append");
@@ -132,8 +135,10 @@ TEST(DBWriters, LoadTypes) {
     const std::string newTwo = "2,TWO,20.50,1900-01-01";
     const std::string three = "3,thr'ee,NULL,2024-03-03";
     const TLoadCase cases[] = {
+        {"Append", "copy", one + "|" + two + "|" + three, 1},
         {"Append", "values_array", one + "|" + two + "|" + three, 1},
         {"Append", "one_by_one", one + "|" + two + "|" + three, 1},
+        {"Replace", "copy", newTwo + "|" + three, 0},
         {"Replace", "values_array", newTwo + "|" + three, 0},
         {"Replace", "one_by_one", newTwo + "|" + three, 0},
         {"Replace", "sql", newTwo + "|" + three, 0},
@@ -269,7 +274,7 @@ TEST(DBWriters, MultiRowInsertsOfAHundred) {
 }
 
 TEST(DBWriters, ValueTheColumnCannotTake) {
-    for (const char* mode : {"values_array", "one_by_one"}) {
+    for (const char* mode : {"copy", "values_array", "one_by_one"}) {
         SCOPED_TRACE(mode);
         TWriteFixture f("create table s (id int primary key, code varchar(3), n int2); "
                         "create table s_src (id int, code text, n int); "
@@ -357,7 +362,11 @@ TEST(DBWriters, UserDateFormatCannotChangeTheStatement) {
 
 TEST(DBWriters, PostgresWriterChoosesItsWriteMode) {
     TWriteFixture f("create table plain (id int primary key, t text); "
-                    "create table blob (id int primary key, b bytea)");
+                    "create table blob (id int primary key, b bytea); "
+                    "create view plain_view as select * from plain; "
+                    "create table ruled (like plain); "
+                    "create rule keep as on insert to ruled do also insert into plain "
+                    "values (new.id, new.t)");
     TDBConvertObjectFactory factory;
     factory.SetConnection(f.Target.get());
     const struct {
@@ -365,9 +374,10 @@ TEST(DBWriters, PostgresWriterChoosesItsWriteMode) {
         const char* LoadType;
         const char* Mode;
     } cases[] = {
-        {"plain", "Append", "values_array"}, {"plain", "Replace", "values_array"},
-        {"plain", "Update", "one_by_one"},   {"plain", "Upsert", "one_by_one"},
-        {"blob", "Append", "one_by_one"},
+        {"plain", "Append", "copy"},          {"plain", "Replace", "copy"},
+        {"plain", "Update", "one_by_one"},    {"plain", "Upsert", "one_by_one"},
+        {"blob", "Append", "copy"},           {"plain_view", "Append", "values_array"},
+        {"ruled", "Append", "values_array"},
     };
     for (const auto& c : cases) {
         f.Describe(QString::fromLatin1(c.Table), QString::fromLatin1(c.Table),
@@ -377,11 +387,136 @@ TEST(DBWriters, PostgresWriterChoosesItsWriteMode) {
         f.Attach(*writer);
         writer->BeforeWork();
         EXPECT_EQ(writer->WriteMode(), c.Mode) << c.Table << " " << c.LoadType;
-        EXPECT_EQ(writer->IsBatchMode(), std::string(c.Mode) == "values_array");
+        EXPECT_EQ(writer->IsBatchMode(), std::string(c.Mode) != "one_by_one");
         writer->AfterWork();
     }
+    // A date format the server applies, or the setting, keeps appends off COPY.
+    f.Describe("plain", "plain", "Append");
+    f.TargetStruct.DateFormats.SetValue("t", "dd.mm.yyyy");
+    f.TargetStruct.FieldTypes["t"] = TFieldType::ftDate;
+    {
+        std::unique_ptr<TUniDBWriter> writer = factory.NewWriter();
+        f.Attach(*writer);
+        writer->BeforeWork();
+        EXPECT_EQ(writer->WriteMode(), "values_array");
+        writer->AfterWork();
+    }
+    QTemporaryDir dir;
+    QFile config(dir.filePath("config.ini"));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write("[DBWrite]\r\nUseCopy=0\r\n");
+    config.close();
+    TConfigSettings::LoadFrom(config.fileName());
+    f.Describe("plain", "plain", "Append");
+    std::unique_ptr<TUniDBWriter> writer = factory.NewWriter();
+    f.Attach(*writer);
+    writer->BeforeWork();
+    EXPECT_EQ(writer->WriteMode(), "values_array");
+    EXPECT_EQ(writer->WriteRoad(), "multi-row inserts");
+    writer->AfterWork();
+    TConfigSettings::LoadFrom(dir.filePath("none.ini"));
     TModeWriter empty{QStringLiteral("one_by_one")};
     f.TargetStruct.FieldNames.clear();
     f.Attach(empty);
     EXPECT_THROW(empty.BeforeWork(), TException);
+}
+
+namespace {
+struct TCopyRun {
+    std::vector<TRejectedRow> Rejected;
+    int ReplayedChunks = 0;
+};
+
+// Writes records straight through an executor, with chunks of a few records for COPY.
+TCopyRun WriteThrough(TWriteFixture& f, TDBWriteExecutor& executor,
+                      const QList<QStringList>& records) {
+    TSqlCreator creator;
+    creator.SetTableStruct(&f.TargetStruct);
+    creator.Prepare();
+    executor.SetSqlCreator(&creator);
+    executor.SetFieldNames(f.TargetStruct.FieldNames);
+    executor.SetConnection(f.Target.get());
+    if (auto* copy = dynamic_cast<TCopyExecutor*>(&executor))
+        copy->SetChunkBytes(400);
+    TCopyRun run;
+    executor.Start();
+    for (int row = 0; row < records.size(); ++row) {
+        executor.ClearRecord();
+        for (int c = 0; c < records[row].size(); ++c)
+            executor.SetValue(row, c, records[row][c]);
+        executor.Write(row);
+        for (TRejectedRow& rejected : executor.TakeRejectedRows())
+            run.Rejected.push_back(rejected);
+    }
+    executor.Finish();
+    for (TRejectedRow& rejected : executor.TakeRejectedRows())
+        run.Rejected.push_back(rejected);
+    if (auto* copy = dynamic_cast<TCopyExecutor*>(&executor))
+        run.ReplayedChunks = copy->ReplayedChunks();
+    return run;
+}
+} // namespace
+
+// A refused record in the middle of a COPY chunk: the other records of the chunk land,
+// with every value exact, and the same records are refused with the same messages as
+// through multi-row inserts.
+TEST(DBWriters, RefusedRecordsInTheMiddleOfCopyChunks) {
+    QList<QStringList> records;
+    const QStringList texts = {QStringLiteral("tab\there"), QString(), QStringLiteral(""),
+                               QStringLiteral("\\N"), QStringLiteral("none"),
+                               QStringLiteral("line\r\nbreak \\ \u00fc \U0001F600")};
+    for (int id = 1; id <= 120; ++id)
+        records << QStringList{QString::number(id == 89 ? 88 : id),
+                               id == 40 ? QStringLiteral("37") : QString::number(id * 10),
+                               texts[id % texts.size()]};
+    std::map<std::string, TCopyRun> runs;
+    std::map<std::string, std::string> tables;
+    for (const char* road : {"copy", "values_array"}) {
+        SCOPED_TRACE(road);
+        TWriteFixture f("create table n (id int primary key, v int check (v <> 37), w text); "
+                        "create table n_src (like n)");
+        f.Describe("n_src", "n", QStringLiteral("Append"));
+        f.TargetStruct.NullMarkers.SetValue("w", "NONE");
+        std::unique_ptr<TDBWriteExecutor> executor;
+        if (std::string(road) == "copy")
+            executor = std::make_unique<TCopyExecutor>();
+        else
+            executor = std::make_unique<TValuesArrayExecutor>();
+        runs[road] = WriteThrough(f, *executor, records);
+        tables[road] = Rows(f.Db, "select id, v, coalesce(w, 'NULL:') || '|' || length(w) from n "
+                                  "order by id");
+        EXPECT_EQ(f.Db.Scalar("select count(*) from n"), "118");
+        EXPECT_EQ(f.Db.Scalar("select count(*) from n where w is null"), "39");
+        EXPECT_EQ(f.Db.Scalar("select count(*) from n where w = ''"), "20");
+    }
+    EXPECT_EQ(tables["copy"], tables["values_array"]);
+    EXPECT_EQ(runs["copy"].ReplayedChunks, 2);
+    const std::vector<TRejectedRow>& copy = runs["copy"].Rejected;
+    const std::vector<TRejectedRow>& statements = runs["values_array"].Rejected;
+    ASSERT_EQ(copy.size(), 2u);
+    ASSERT_EQ(statements.size(), 2u);
+    for (size_t i = 0; i < copy.size(); ++i) {
+        EXPECT_EQ(copy[i].Values, statements[i].Values);
+        EXPECT_EQ(copy[i].Message, statements[i].Message);
+    }
+    // The source text, null marker and all, as the rejected-row file gets it.
+    EXPECT_EQ(copy[0].Values, (QStringList{"40", "37", "none"}));
+    EXPECT_EQ(copy[1].Values, (QStringList{"88", "890", "line\r\nbreak \\ \u00fc \U0001F600"}));
+    EXPECT_TRUE(copy[0].Message.contains("violates check constraint")) << copy[0].Message.toStdString();
+    EXPECT_TRUE(copy[1].Message.contains("duplicate key")) << copy[1].Message.toStdString();
+}
+
+// Inside a caller's transaction a refused chunk leaves the transaction usable.
+TEST(DBWriters, CopyChunksInsideATransaction) {
+    TWriteFixture f("create table n (id int primary key, v int check (v <> 3), w text); "
+                    "create table n_src (like n)");
+    f.Describe("n_src", "n", QStringLiteral("Append"));
+    f.Target->Begin();
+    TCopyExecutor executor;
+    const TCopyRun run = WriteThrough(f, executor,
+                                      {{"1", "1", "a"}, {"2", "2", "b"}, {"3", "3", "c"}, {"4", "4", "d"}});
+    ASSERT_EQ(run.Rejected.size(), 1u);
+    EXPECT_EQ(run.Rejected[0].Values, (QStringList{"3", "3", "c"}));
+    f.Target->Commit();
+    EXPECT_EQ(f.Db.Scalar("select string_agg(id::text, ',' order by id) from n"), "1,2,4");
 }

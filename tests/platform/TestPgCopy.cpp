@@ -90,3 +90,41 @@ TEST(PgCopy, FailuresAndAbortsLeaveTheConnectionUsable) {
     EXPECT_THROW(TPgCopyOut(*connection, "SELECT 1"), TException);
     EXPECT_EQ(ScalarOf(*connection, "SELECT 1"), "1");
 }
+
+TEST(PgCopy, ValuesEncodeAndParseBack) {
+    const std::vector<std::optional<QString>> values = {
+        QString(),
+        QStringLiteral(""),
+        std::nullopt,
+        QStringLiteral("\\N"),
+        QStringLiteral("N"),
+        QStringLiteral("tab\tlf\ncr\rbs\\end\\"),
+        QStringLiteral("\u00fc\u20ac\U0001F600 \u0800\u07ff"),
+        QStringLiteral("\\\\N\t\\N"),
+    };
+    QByteArray line;
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            line.append('\t');
+        if (values[i])
+            AppendCopyValue(line, *values[i]);
+        else
+            line.append("\\N");
+    }
+    TPgParams params;
+    for (const auto& value : values)
+        params.Add(value);
+    QByteArray viaParams;
+    AppendCopyRow(viaParams, params);
+    EXPECT_EQ(line + '\n', viaParams);
+    const std::vector<std::optional<QString>> parsed = ParseCopyLine(line);
+    ASSERT_EQ(parsed.size(), values.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(parsed[i].has_value(), values[i].has_value());
+        if (parsed[i]) {
+            EXPECT_EQ(*parsed[i], *values[i]);
+            EXPECT_FALSE(parsed[i]->isNull());
+        }
+    }
+}

@@ -76,13 +76,15 @@ TEST_F(SessionProgram, RunLogsItsStepsInOrder) {
     const qsizetype start = Find("Start Convert");
     const qsizetype from = Find("From Table: public.src", start);
     const qsizetype to = Find("To Table: \"public\".\"dst\"", from);
+    const qsizetype road = Find("Written through COPY", to);
     const qsizetype records = FindStart("3 records    Elapsed: ");
     const qsizetype total = Find("Total Convert Records: 3", records);
     const qsizetype end = Find("End Convert", total);
     EXPECT_GE(start, 0) << Log();
     EXPECT_LT(start, from) << Log();
     EXPECT_LT(from, to) << Log();
-    EXPECT_LT(to, records) << Log();
+    EXPECT_LT(to, road) << Log();
+    EXPECT_LT(road, records) << Log();
     EXPECT_LT(records, total) << Log();
     EXPECT_LT(total, end) << Log();
     EXPECT_EQ(Target(), (TRows{{V("1"), V("a")}, {V("2"), std::nullopt}, {V("3"), V("")}}));

@@ -1,14 +1,31 @@
 #include "db/postgres/UPostgresWriter.h"
 
+#include "app/UConfigSettings.h"
 #include "db/USqlCreator.h"
+#include "platform/UPgConnection.h"
 
 void TPostgresWriter::SelectWriteMode() {
     SqlCreator().Prepare();
     const QString loadType = LoadType().toLower();
-    if (SqlCreator().HasBinaryLob())
+    const bool inserts =
+        loadType == QLatin1String("append") || loadType == QLatin1String("replace");
+    if (inserts && TConfigSettings::UseCopy() && !SqlCreator().HasDateConversions() &&
+        TargetTakesCopy())
+        SetWriteMode(QStringLiteral("copy"));
+    else if (SqlCreator().HasBinaryLob())
         SetWriteMode(QStringLiteral("one_by_one"));
-    else if (loadType == QLatin1String("append") || loadType == QLatin1String("replace"))
+    else if (inserts)
         SetWriteMode(QStringLiteral("values_array"));
     else
         SetWriteMode(QStringLiteral("one_by_one"));
+}
+
+// COPY skips rewrite rules and takes no views without INSTEAD OF triggers, so only
+// plain and partitioned tables without rules get it.
+bool TPostgresWriter::TargetTakesCopy() {
+    const TPgResult result = Connection()->Exec(
+        QStringLiteral("select c.relkind in ('r', 'p') and not c.relhasrules from pg_class c "
+                       "where c.oid = to_regclass($1)"),
+        {SqlCreator().GetFullTableName()});
+    return result.RowCount() == 1 && result.Value(0, 0) == QLatin1String("t");
 }

@@ -1,0 +1,214 @@
+#include "engine/UCopyExecutor.h"
+
+#include "app/UException.h"
+#include "app/ULogger.h"
+#include "db/USqlCreator.h"
+#include "engine/UExceptionMessage.h"
+#include "engine/UValuesArrayExecutor.h"
+#include "platform/UPgConnection.h"
+#include "platform/UPgCopy.h"
+#include "platform/UPgCopyPump.h"
+
+namespace {
+const QString ChunkSavepoint = QStringLiteral("rowferry_copy");
+} // namespace
+
+TCopyExecutor::TCopyExecutor() = default;
+
+TCopyExecutor::~TCopyExecutor() {
+    try {
+        if (FPump) {
+            FPump.reset();
+            CloseChunkTransaction(false);
+        }
+    } catch (const std::exception&) {
+        // A lost connection has dropped the chunk anyway.
+    }
+}
+
+QString TCopyExecutor::CopySql() {
+    const QString head = SqlCreator().GetInsertHead();
+    // "insert into <table> (<fields>) ..." names the table and fields once for both roads.
+    const qsizetype open = head.indexOf(QLatin1Char('('));
+    const qsizetype close = head.lastIndexOf(QLatin1Char(')'));
+    if (!head.startsWith(QLatin1String("insert into ")) || open < 0 || close < open)
+        throw TException(QStringLiteral("Can not build the COPY statement from: ") + head);
+    return QStringLiteral("copy ") + SqlCreator().GetFullTableName() + QLatin1Char(' ') +
+           head.mid(open, close - open + 1) + QStringLiteral(" from stdin");
+}
+
+std::unique_ptr<TDBWriteExecutor> TCopyExecutor::NewReplayExecutor() {
+    return std::make_unique<TValuesArrayExecutor>();
+}
+
+void TCopyExecutor::Start() {
+    TSqlCreator& creator = SqlCreator();
+    if (creator.HasDateConversions())
+        throw TException(QStringLiteral("COPY can not take values that the server converts"));
+    Connection();
+    FCopySql = CopySql();
+    FRejected.clear();
+    FFailureText.clear();
+    FReplayedChunks = 0;
+    FValues.assign(size_t(creator.FieldCount()), std::nullopt);
+    ClearChunk();
+}
+
+void TCopyExecutor::SetValue(int, int column, const QString& text) {
+    if (column < 0 || size_t(column) >= FValues.size())
+        throw TException(QStringLiteral("No field at column %1").arg(column));
+    std::optional<QString> value = SqlCreator().ConvertValue(column, text);
+    const bool same = value ? !text.isNull() && (value->constData() == text.constData() ||
+                                                 *value == text)
+                            : text.isNull();
+    if (!same)
+        FChanged.push_back({FChunkRows, column, text});
+    FValues[size_t(column)] = std::move(value);
+}
+
+void TCopyExecutor::ClearRecord() {
+    std::fill(FValues.begin(), FValues.end(), std::nullopt);
+    // Changes noted for a record that is not written belong to no row.
+    while (!FChanged.empty() && FChanged.back().Row == FChunkRows)
+        FChanged.pop_back();
+}
+
+void TCopyExecutor::Write(int) {
+    if (!FPump)
+        BeginChunk();
+    const qsizetype start = FChunk.size();
+    for (size_t c = 0; c < FValues.size(); ++c) {
+        if (c > 0)
+            FChunk.append('\t');
+        if (FValues[c])
+            AppendCopyValue(FChunk, *FValues[c]);
+        else
+            FChunk.append("\\N", 2);
+    }
+    FChunk.append('\n');
+    ++FChunkRows;
+    std::fill(FValues.begin(), FValues.end(), std::nullopt);
+    try {
+        FPump->PutData(QByteArrayView(FChunk).sliced(start));
+    } catch (const TException&) {
+        // The target refused data before the end: the records so far take the other road.
+        FailChunk();
+        return;
+    }
+    if (FChunk.size() >= FChunkBytes)
+        EndChunk();
+}
+
+void TCopyExecutor::Finish() {
+    if (FPump)
+        EndChunk();
+    ClearChunk();
+    FChunk.squeeze();
+}
+
+void TCopyExecutor::BeginChunk() {
+    TPgConnection& connection = Connection();
+    FOwnTransaction = !connection.InTransaction();
+    if (FOwnTransaction)
+        connection.Begin();
+    else
+        connection.Exec(QStringLiteral("SAVEPOINT ") + ChunkSavepoint);
+    try {
+        FPump = std::make_unique<TPgCopyPump>(connection, FCopySql);
+    } catch (const std::exception& error) {
+        CloseChunkTransaction(false);
+        throw TException(FCopySql + QStringLiteral("\r\n") + ExceptionMessage(error));
+    }
+    if (FChunk.capacity() < FChunkBytes)
+        FChunk.reserve(FChunkBytes + 64 * 1024);
+}
+
+void TCopyExecutor::CloseChunkTransaction(bool commit) {
+    TPgConnection& connection = Connection();
+    if (FOwnTransaction) {
+        if (commit)
+            connection.Commit();
+        else
+            connection.Rollback();
+        return;
+    }
+    if (!commit)
+        connection.Exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + ChunkSavepoint);
+    connection.Exec(QStringLiteral("RELEASE SAVEPOINT ") + ChunkSavepoint);
+}
+
+void TCopyExecutor::EndChunk() {
+    try {
+        FPump->End();
+        FPump.reset();
+        ChunkCopied();
+        CloseChunkTransaction(true);
+    } catch (const TException&) {
+        FailChunk();
+        return;
+    }
+    ClearChunk();
+}
+
+void TCopyExecutor::FailChunk() {
+    if (FPump) {
+        FPump->Abort(QStringLiteral("a record was refused"));
+        FPump.reset();
+    }
+    CloseChunkTransaction(false);
+    Replay();
+    ClearChunk();
+}
+
+// The chunk's records go again through the statement road, from the COPY data kept for
+// them and the source texts that differ from it.
+void TCopyExecutor::Replay() {
+    ++FReplayedChunks;
+    TLog::GetLogger().Debug(QStringLiteral("TCopyExecutor: the target refused a chunk of ") +
+                            QString::number(FChunkRows) +
+                            QStringLiteral(" records; writing them through statements"));
+    std::unique_ptr<TDBWriteExecutor> road = NewReplayExecutor();
+    road->SetSqlCreator(FSqlCreator);
+    road->SetFieldNames(FFieldNames);
+    road->SetConnection(FConnection);
+    road->Start();
+    auto collect = [&] {
+        for (TRejectedRow& row : road->TakeRejectedRows())
+            FRejected.push_back(std::move(row));
+    };
+    size_t changed = 0;
+    qsizetype lineStart = 0;
+    for (int row = 0; row < FChunkRows; ++row) {
+        const qsizetype lineEnd = FChunk.indexOf('\n', lineStart);
+        std::vector<std::optional<QString>> values =
+            ParseCopyLine(QByteArrayView(FChunk).sliced(lineStart, lineEnd - lineStart));
+        lineStart = lineEnd + 1;
+        for (; changed < FChanged.size() && FChanged[changed].Row == row; ++changed)
+            values[size_t(FChanged[changed].Column)] = FChanged[changed].Source;
+        QStringList source;
+        road->ClearRecord();
+        for (size_t c = 0; c < values.size(); ++c) {
+            source << (values[c] ? *values[c] : QString());
+            road->SetValue(row, int(c), source.back());
+        }
+        try {
+            road->Write(row);
+        } catch (const TException& error) {
+            FRejected.push_back({source, error.Message()});
+        }
+        collect();
+    }
+    road->Finish();
+    collect();
+    FFailureText = road->FailureText();
+}
+
+void TCopyExecutor::ClearChunk() {
+    FChunk.clear();
+    FChunkRows = 0;
+    FChanged.clear();
+}
+
+std::vector<TRejectedRow> TCopyExecutor::TakeRejectedRows() {
+    return std::exchange(FRejected, {});
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "engine/UDBWriteExecutor.h"
+
+#include <QByteArray>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class TPgCopyPump;
+
+// Streams records into the table with COPY ... FROM STDIN, one COPY per chunk of records.
+// Each value is the text the statement road would send for it, so the target reads it
+// the same way. A chunk the target refuses stores nothing; it is written again through
+// the statement road, so the same records land and the same ones are reported refused.
+// A chunk runs in a transaction of its own, or under a savepoint in the caller's.
+class TCopyExecutor : public TDBWriteExecutor {
+public:
+    static constexpr qsizetype DefaultChunkBytes = 16 * 1024 * 1024;
+
+    TCopyExecutor();
+    ~TCopyExecutor() override;
+
+    void Start() override;
+    void Finish() override;
+    void Write(int row) override;
+    void SetValue(int row, int column, const QString& text) override;
+    void ClearRecord() override;
+    std::vector<TRejectedRow> TakeRejectedRows() override;
+
+    // COPY data of one chunk; the chunk ends once it holds this much.
+    void SetChunkBytes(qsizetype bytes) { FChunkBytes = bytes; }
+    // Chunks the target refused, which went through the statement road.
+    int ReplayedChunks() const { return FReplayedChunks; }
+
+protected:
+    // The COPY statement: into the table, the fields in write order.
+    virtual QString CopySql();
+    // Runs in the chunk's transaction after its COPY ended; raising replays the chunk.
+    virtual void ChunkCopied() {}
+    // The statement road for a refused chunk: multi-row inserts.
+    virtual std::unique_ptr<TDBWriteExecutor> NewReplayExecutor();
+
+private:
+    // A value whose source text differs from what was copied (a null marker, a number
+    // in the user's format): the replay needs the source text.
+    struct TChangedValue {
+        int Row = 0;
+        int Column = 0;
+        QString Source;
+    };
+
+    void BeginChunk();
+    void EndChunk();
+    void FailChunk();
+    void CloseChunkTransaction(bool commit);
+    void Replay();
+    void ClearChunk();
+
+    std::unique_ptr<TPgCopyPump> FPump;
+    QString FCopySql;
+    bool FOwnTransaction = false;
+    qsizetype FChunkBytes = DefaultChunkBytes;
+    QByteArray FChunk;
+    int FChunkRows = 0;
+    std::vector<TChangedValue> FChanged;
+    std::vector<std::optional<QString>> FValues;
+    std::vector<TRejectedRow> FRejected;
+    int FReplayedChunks = 0;
+};
