@@ -146,6 +146,7 @@ void TSqlCreator::Prepare() {
         field.Name = name;
         field.Kind = kinds.value(name, TFieldType::ftUnknown);
         field.AsIs = FAsIsFields.contains(name);
+        field.NullMarker = FTableStruct->NullMarkers.Value(name);
         field.NumberFormat = TNumberFormat::nfUndefined;
         FFields.push_back(field);
     }
@@ -417,7 +418,7 @@ std::optional<QString> TSqlCreator::ConvertValue(int index, const QString& value
         throw TException(QStringLiteral("The value of field %1 holds a NUL character, which "
                                         "PostgreSQL can not store")
                              .arg(field.Name));
-    if (IsNullMarker(field.Name, value))
+    if (!field.NullMarker.isEmpty() && value.compare(field.NullMarker, Qt::CaseInsensitive) == 0)
         return std::nullopt;
     if (field.AsIs)
         return value;

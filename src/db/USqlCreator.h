@@ -112,6 +112,8 @@ private:
         TFieldType Kind = TFieldType::ftUnknown;
         TValueClass Class = TValueClass::Other;
         bool AsIs = false;
+        // Values equal to it, ignoring case, are NULL; empty for none.
+        QString NullMarker;
         // The conversion function and the body of its format literal; empty for none.
         QString DateFunction;
         QString DateFormatBody;

@@ -77,15 +77,25 @@ void TCopyExecutor::Write(int) {
     if (!FPump)
         BeginChunk();
     const qsizetype start = FChunk.size();
+    // Room for the whole line at once: a separator or line feed and \N at most per value.
+    qsizetype room = 3 * qsizetype(FValues.size());
+    for (const std::optional<QString>& value : FValues)
+        if (value)
+            room += CopyValueRoom(*value);
+    FChunk.resize(start + room);
+    char* to = FChunk.data() + start;
     for (size_t c = 0; c < FValues.size(); ++c) {
         if (c > 0)
-            FChunk.append('\t');
-        if (FValues[c])
-            AppendCopyValue(FChunk, *FValues[c]);
-        else
-            FChunk.append("\\N", 2);
+            *to++ = '\t';
+        if (FValues[c]) {
+            to = WriteCopyValue(to, *FValues[c]);
+        } else {
+            *to++ = '\\';
+            *to++ = 'N';
+        }
     }
-    FChunk.append('\n');
+    *to++ = '\n';
+    FChunk.truncate(to - FChunk.data());
     ++FChunkRows;
     std::fill(FValues.begin(), FValues.end(), std::nullopt);
     try {

@@ -3,6 +3,10 @@
 #include "app/UException.h"
 #include "platform/UPgConnection.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr qsizetype FlushSize = 64 * 1024;
@@ -90,16 +94,37 @@ void AppendCopyRow(QByteArray& out, const TPgParams& values) {
     out.append('\n');
 }
 
-// UTF-16 to UTF-8 and the escapes in one pass, without a temporary.
-void AppendCopyValue(QByteArray& out, QStringView value) {
-    const qsizetype start = out.size();
-    out.resize(start + value.size() * 3);
-    char* to = out.data() + start;
+// UTF-16 to UTF-8 and the escapes in one pass, without a temporary. Runs of plain
+// ASCII go eight characters at a time.
+char* WriteCopyValue(char* to, QStringView value) {
     const char16_t* from = value.utf16();
     const char16_t* end = from + value.size();
     while (from < end) {
+#ifdef __SSE2__
+        while (end - from >= 8) {
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+            const __m128i ascii =
+                _mm_cmpeq_epi16(_mm_and_si128(units, _mm_set1_epi16(short(0xFF80))),
+                                _mm_setzero_si128());
+            const __m128i control = _mm_cmplt_epi16(units, _mm_set1_epi16(0x20));
+            const __m128i backslash = _mm_cmpeq_epi16(units, _mm_set1_epi16('\\'));
+            const __m128i special = _mm_or_si128(_mm_andnot_si128(ascii, _mm_set1_epi16(-1)),
+                                                 _mm_or_si128(control, backslash));
+            if (_mm_movemask_epi8(special) != 0)
+                break;
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(units, units));
+            to += 8;
+            from += 8;
+        }
+        if (from == end)
+            break;
+#endif
         const char32_t c = *from++;
         if (c < 0x80) {
+            if (c >= 0x20 && c != '\\') {
+                *to++ = char(c);
+                continue;
+            }
             switch (c) {
             case '\\': *to++ = '\\'; *to++ = '\\'; break;
             case '\t': *to++ = '\\'; *to++ = 't'; break;
@@ -124,7 +149,13 @@ void AppendCopyValue(QByteArray& out, QStringView value) {
             *to++ = char(0x80 | (u & 0x3F));
         }
     }
-    out.truncate(to - out.data());
+    return to;
+}
+
+void AppendCopyValue(QByteArray& out, QStringView value) {
+    const qsizetype start = out.size();
+    out.resize(start + CopyValueRoom(value));
+    out.truncate(WriteCopyValue(out.data() + start, value) - out.data());
 }
 
 std::vector<std::optional<QString>> ParseCopyLine(QByteArrayView line) {

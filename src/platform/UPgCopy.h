@@ -14,6 +14,12 @@ class TPgConnection;
 void AppendCopyRow(QByteArray& out, const TPgParams& values);
 // Appends one value in COPY's text format, as UTF-8, escaped; no separator.
 void AppendCopyValue(QByteArray& out, QStringView value);
+// The same into memory of at least CopyValueRoom(value) bytes; answers the end.
+char* WriteCopyValue(char* to, QStringView value);
+// Bytes that one value can take in the copy format: three per UTF-16 unit at most.
+inline qsizetype CopyValueRoom(QStringView value) {
+    return value.size() * 3;
+}
 // The values of one line of COPY's text format (without its line feed), \N as std::nullopt.
 std::vector<std::optional<QString>> ParseCopyLine(QByteArrayView line);
 

@@ -101,6 +101,9 @@ TEST(PgCopy, ValuesEncodeAndParseBack) {
         QStringLiteral("tab\tlf\ncr\rbs\\end\\"),
         QStringLiteral("\u00fc\u20ac\U0001F600 \u0800\u07ff"),
         QStringLiteral("\\\\N\t\\N"),
+        // Long runs: plain ASCII goes eight characters at a time up to the first special one.
+        QStringLiteral("abcdefghijklmnop\\qrstuvwx\tyz01234567\u00fc0123456789\u20ac\U0001F600"
+                       "abcdefgh\x7f\x01\r\n12345678"),
     };
     QByteArray line;
     for (size_t i = 0; i < values.size(); ++i) {
