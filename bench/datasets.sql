@@ -1,5 +1,5 @@
 -- Benchmark datasets beside pgbench's tables. psql variables: rows (mixed),
--- tables and many_rows (the many_NN tables).
+-- tables and many_rows (the many_NN tables), upsert_rows (upsert).
 
 -- Every common type; text with quotes, backslashes, tabs, line breaks and
 -- non-ASCII letters; about one value in ten NULL; now and then empty text and
@@ -60,3 +60,16 @@ BEGIN
     END LOOP;
 END
 $$;
+
+-- The upsert source, shaped like pgbench_accounts; bench/copy.sh fills the
+-- target with other values under half of these keys before every run.
+DROP TABLE IF EXISTS upsert;
+CREATE TABLE upsert (
+    id int PRIMARY KEY,
+    bid int,
+    abalance int,
+    filler char(84)
+);
+INSERT INTO upsert
+SELECT g, (g - 1) / 100000 + 1, (g * 7919) % 20001 - 10000, md5(g::text)
+FROM generate_series(1, :upsert_rows) g;
