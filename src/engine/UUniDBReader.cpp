@@ -20,6 +20,7 @@ void Debug(const QString& text) {
 
 TUniDBReader::TUniDBReader() : FQuery(std::make_unique<TPgQuery>()) {
     FQuery->SetFetchRows(FFetchRows);
+    FQuery->SetBulkRead(true);
     FScript.SetRowsQuery(FQuery.get());
     FScript.SetOnError([this](const TPgScriptError& error) { ReportScriptError(error); });
 }
@@ -123,8 +124,8 @@ void TUniDBReader::Close() {
 
 void TUniDBReader::GotoIndex(int index) {
     Debug(QStringLiteral("TUniDBReader.GotoIndex, param index: ") + QString::number(index) +
-          QStringLiteral(", self index: ") + QString::number(Index()) + QStringLiteral(", RecNo: ") +
-          QString::number(FQuery ? FQuery->RecNo() : 0));
+          QStringLiteral(", self index: ") + QString::number(Index()) +
+          QStringLiteral(", RecNo: ") + QString::number(FQuery ? FQuery->RecNo() : 0));
     if (index == 1 && Index() != 1) {
         if (!FQuery)
             throw TException(QStringLiteral("Query is nil"));
@@ -158,10 +159,7 @@ QString TUniDBReader::Value(int column) const {
     if (column < 0 || column >= FQuery->FieldCount() || FQuery->Eof())
         throw TException(QStringLiteral("TUniDBReader.Value: no value at column ") +
                          QString::number(column) + Position());
-    if (FQuery->IsNull(column))
-        return QString();
-    const QByteArrayView raw = FQuery->RawValue(column);
-    return raw.isEmpty() ? QString(QLatin1String("")) : QString::fromUtf8(raw);
+    return FQuery->Text(column);
 }
 
 QString TUniDBReader::FilteredValue(int column) const {

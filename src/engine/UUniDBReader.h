@@ -10,8 +10,10 @@ class TPgConnection;
 class TPgQuery;
 
 // Reads a table or the result of a script from a PostgreSQL source. Rows stream
-// through a cursor, GetFetchRows at a time, so memory stays bounded whatever the
-// size of the result; the record count and the rows come from the cursor's one
+// through a cursor in bulk (TPgQuery::SetBulkRead): the first block is
+// GetFetchRows rows, later ones grow toward a few megabytes and are fetched while
+// the rows before them are walked, so memory stays bounded whatever the size of
+// the result; the record count and the rows come from the cursor's one
 // REPEATABLE READ snapshot. Values are the server's own text form (bytea as \x
 // hex, timestamps with all their digits and zone); NULL is a null QString.
 class TUniDBReader : public TDBReader {
@@ -32,7 +34,7 @@ public:
     QString FieldName(int column) const override;
     QString Value(int column) const override;
     QString FilteredValue(int column) const override;
-    // Rows per fetch; outside 1..65535 it falls back to 50.
+    // Rows of the first fetch (and the least of any); outside 1..65535 it falls back to 50.
     void SetFetchRows(int count) override;
     int GetFetchRows() const override;
     virtual void CalcRecordCount();

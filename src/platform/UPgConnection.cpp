@@ -3,6 +3,7 @@
 #include "app/UException.h"
 
 #include <QByteArrayList>
+#include <utility>
 
 namespace {
 
@@ -128,7 +129,13 @@ void TPgConnection::ApplySessionSettings() {
     FServerVersionFull = result.Value(0, 5);
 }
 
+void TPgConnection::CollectPending() const {
+    if (FCollectPending)
+        std::exchange(FCollectPending, {})();
+}
+
 void TPgConnection::Close() {
+    CollectPending();
     FCancel.reset();
     FConn.reset();
     FServerVersionFull.clear();
@@ -175,6 +182,7 @@ TPgResult TPgConnection::Check(PGresult* raw) {
 
 TPgResult TPgConnection::Exec(const QString& sql, const TPgParams& params) {
     RequireOpen();
+    CollectPending();
     QByteArray text = sql.toUtf8();
     return Check(PQexecParams(FConn.get(), text.constData(), params.Count(), nullptr,
                               params.Values(), nullptr, nullptr, 0));
@@ -182,12 +190,14 @@ TPgResult TPgConnection::Exec(const QString& sql, const TPgParams& params) {
 
 void TPgConnection::Prepare(const QString& name, const QString& sql, int paramCount) {
     RequireOpen();
+    CollectPending();
     Check(PQprepare(FConn.get(), name.toUtf8().constData(), sql.toUtf8().constData(), paramCount,
                     nullptr));
 }
 
 TPgResult TPgConnection::ExecPrepared(const QString& name, const TPgParams& params) {
     RequireOpen();
+    CollectPending();
     return Check(PQexecPrepared(FConn.get(), name.toUtf8().constData(), params.Count(),
                                 params.Values(), nullptr, nullptr, 0));
 }
@@ -210,6 +220,7 @@ void TPgConnection::Rollback() {
 }
 
 PGTransactionStatusType TPgConnection::TransactionStatus() const {
+    CollectPending();
     return FConn ? PQtransactionStatus(FConn.get()) : PQTRANS_UNKNOWN;
 }
 

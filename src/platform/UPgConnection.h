@@ -86,8 +86,21 @@ public:
     // A name unique within this session, for cursors and statements of the layer itself.
     QByteArray NextObjectName(const char* prefix);
 
-    // The raw handle, for the layer's own classes; nullptr when closed.
-    PGconn* Handle() const { return FConn.get(); }
+    // The raw handle, for the layer's own classes; nullptr when closed. A command
+    // left pending is collected first, so the handle is free for a new one.
+    PGconn* Handle() const {
+        CollectPending();
+        return FConn.get();
+    }
+
+    // A command sent without waiting for its result (a read-ahead FETCH). Before
+    // any other use of the session (Exec, Prepare, Handle, TransactionStatus,
+    // Close) the owner's collect runs and takes the result, so no other command
+    // discards it. The owner calls CollectPending itself when it wants the result.
+    void SetPending(std::function<void()> collect) { FCollectPending = std::move(collect); }
+    void CollectPending() const;
+    // The handle while a pending command is in flight, for its owner only.
+    PGconn* PendingHandle() const { return FConn.get(); }
     // Checks a raw libpq result: passes rows and commands, raises the server's message otherwise.
     TPgResult Check(PGresult* raw);
 
@@ -110,6 +123,7 @@ private:
     std::function<void(const QString&)> FNoticeHandler;
     TPgTypeCache FTypes;
     quint64 FNameCounter = 0;
+    mutable std::function<void()> FCollectPending;
 };
 
 // A transaction block that rolls back unless committed.

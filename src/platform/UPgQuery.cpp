@@ -4,6 +4,8 @@
 #include "platform/UPgConnection.h"
 #include "platform/UPgScriptSplitter.h"
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -90,27 +92,93 @@ bool TPgQuery::OpenCursor(const QString& sql, const TPgParams& params) {
     FStreaming = true;
     FOwnTransaction = own;
     FMoreBlocks = true;
-    FBlockSize = FFetchRows;
-    FFetchSql = "FETCH FORWARD " + QByteArray::number(FBlockSize) + " FROM " + name;
+    FNextRows = FFetchRows;
     FetchBlock();
+    // Reading ahead starts with reading, so a count right after Open need not wait for it.
+    if (FReadAheadAt == 0)
+        FReadAheadAt = 1;
     return true;
 }
 
 void TPgQuery::FetchBlock() {
-    TPgConnection& conn = Conn();
-    FRowsBefore += FBlock.RowCount();
+    FRowsBefore += FBlockRows;
     FRow = 0;
     FBlock = TPgResult();
+    FBlockRows = 0;
     FMoreBlocks = false;
-    FBlock = conn.Check(PQexec(conn.Handle(), FFetchSql.constData()));
-    FMoreBlocks = FBlock.RowCount() >= FBlockSize;
-    if (!FMoreBlocks)
+    FReadAheadAt = -1;
+    if (!FFetchSent)
+        SendFetch();
+    const int wanted = FNextRows;
+    FBlock = TakeFetch();
+    FBlockRows = FBlock.RowCount();
+    FMoreBlocks = FBlockRows >= wanted;
+    if (!FMoreBlocks) {
         EndCursor();
+        return;
+    }
+    if (!FBulkRead)
+        return;
+    FNextRows = NextBlockRows();
+    // Poll the next block's input about every 128 kB of rows walked, so the server
+    // never waits on a full socket while the caller works.
+    const qint64 bytesPerRow =
+        std::max<qint64>(1, qint64(PQresultMemorySize(FBlock.Handle())) / FBlockRows);
+    FPollRows = int(std::clamp<qint64>(128 * 1024 / bytesPerRow, 1, 4096));
+    FReadAheadAt = 0;
+}
+
+int TPgQuery::NextBlockRows() const {
+    const qint64 bytes = std::max<qint64>(1, qint64(PQresultMemorySize(FBlock.Handle())));
+    const qint64 fitting = BulkBlockBytes * FBlockRows / bytes;
+    const qint64 rows = std::min({qint64(FNextRows) * 2, fitting, qint64(BulkBlockRows)});
+    return int(std::max<qint64>(rows, FFetchRows));
+}
+
+void TPgQuery::SendFetch() {
+    TPgConnection& conn = Conn();
+    const QByteArray sql = "FETCH FORWARD " + QByteArray::number(FNextRows) + " FROM " + FCursor;
+    if (!PQsendQuery(conn.Handle(), sql.constData()))
+        throw TException(PgResultMessage(nullptr, conn.PendingHandle()));
+    FFetchSent = true;
+    FFetchCollected = false;
+    conn.SetPending([this] { CollectFetch(); });
+}
+
+void TPgQuery::CollectFetch() {
+    PGconn* handle = Conn().PendingHandle();
+    FFetched = TPgResult(handle ? PQgetResult(handle) : nullptr);
+    while (PGresult* rest = handle ? PQgetResult(handle) : nullptr)
+        PQclear(rest);
+    FFetchCollected = true;
+}
+
+TPgResult TPgQuery::TakeFetch() {
+    if (!FFetchCollected)
+        Conn().CollectPending();
+    FFetchSent = false;
+    FFetchCollected = false;
+    return Conn().Check(FFetched.Release());
+}
+
+void TPgQuery::ReadAhead() {
+    FReadAheadAt = -1;
+    if (!FFetchSent) {
+        SendFetch();
+    } else if (!FFetchCollected) {
+        PGconn* handle = Conn().PendingHandle();
+        // Whatever has come is parsed now; a complete block is taken at once.
+        if (!PQconsumeInput(handle) || !PQisBusy(handle))
+            Conn().CollectPending();
+    }
+    if (!FFetchCollected && FRow + FPollRows < FBlockRows)
+        FReadAheadAt = FRow + FPollRows;
 }
 
 void TPgQuery::OpenResult(TPgResult result) {
     Close();
     FBlock = std::move(result);
+    FBlockRows = FBlock.RowCount();
     FActive = true;
     FReturnsRows = FBlock.HasRows();
     FCommandTag = FBlock.CommandTag();
@@ -120,6 +188,7 @@ void TPgQuery::OpenResult(TPgResult result) {
 
 void TPgQuery::TakeFields() {
     FFields.clear();
+    FTexts.assign(size_t(FBlock.FieldCount()), QString());
     std::vector<Oid> types;
     for (int column = 0; column < FBlock.FieldCount(); ++column) {
         TPgField field;
@@ -136,20 +205,11 @@ void TPgQuery::TakeFields() {
         FFields[column].Kind = kinds[column];
 }
 
-void TPgQuery::Next() {
-    if (Eof())
-        return;
-    if (++FRow < FBlock.RowCount())
-        return;
-    if (FMoreBlocks)
-        FetchBlock();
-}
-
 qint64 TPgQuery::RecordCount() {
     if (!FActive)
         return 0;
     if (!FMoreBlocks)
-        return FRowsBefore + FBlock.RowCount();
+        return FRowsBefore + FBlockRows;
     if (!FRecordCount) {
         // Inside the cursor's transaction, so the count sees the cursor's rows;
         // a savepoint keeps a failed count from breaking the cursor.
@@ -172,6 +232,38 @@ qint64 TPgQuery::RecordCount() {
     return *FRecordCount;
 }
 
+namespace {
+
+bool IsAscii(const char* bytes, qsizetype length) {
+    quint64 seen = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= length; i += 8) {
+        quint64 word;
+        std::memcpy(&word, bytes + i, 8);
+        seen |= word;
+    }
+    for (; i < length; ++i)
+        seen |= static_cast<unsigned char>(bytes[i]);
+    return (seen & 0x8080808080808080ULL) == 0;
+}
+
+} // namespace
+
+QString TPgQuery::Text(int column) const {
+    constexpr int ReusedLength = 4096;
+    PGresult* block = FBlock.Handle();
+    const int length = PQgetlength(block, FRow, column);
+    if (length == 0)
+        return PQgetisnull(block, FRow, column) ? QString() : QString(QLatin1String(""));
+    const char* bytes = PQgetvalue(block, FRow, column);
+    if (length > ReusedLength || size_t(column) >= FTexts.size() || !IsAscii(bytes, length))
+        return QString::fromUtf8(bytes, length);
+    // Assigning Latin-1 text (ASCII is) reuses the buffer while it is not shared.
+    QString& text = FTexts[size_t(column)];
+    text = QLatin1StringView(bytes, length);
+    return text;
+}
+
 int TPgQuery::FieldIndex(const QString& name) const {
     for (size_t column = 0; column < FFields.size(); ++column)
         if (FFields[column].Name == name)
@@ -185,7 +277,16 @@ void TPgQuery::EndCursor() {
     QByteArray cursor = std::exchange(FCursor, {});
     bool own = std::exchange(FOwnTransaction, false);
     FMoreBlocks = false;
+    FReadAheadAt = -1;
     TPgConnection& conn = Conn();
+    // A block asked for and not read is waited for, so the session is free again.
+    TPgResult unread;
+    if (FFetchSent) {
+        if (!FFetchCollected)
+            conn.CollectPending();
+        unread = std::move(FFetched);
+        FFetchSent = FFetchCollected = false;
+    }
     if (!conn.IsConnected())
         return;
     auto status = conn.TransactionStatus();
@@ -195,6 +296,8 @@ void TPgQuery::EndCursor() {
         conn.Commit();
     else if (status == PQTRANS_INTRANS)
         conn.Exec(QStringLiteral("CLOSE ") + QLatin1String(cursor));
+    else if (unread && status == PQTRANS_INERROR)
+        conn.Check(unread.Release()); // the caller's transaction failed in the rows read ahead
 }
 
 void TPgQuery::Close() {
@@ -208,9 +311,15 @@ void TPgQuery::Close() {
 }
 
 void TPgQuery::Reset() {
+    if (FFetchSent && !FFetchCollected && FConnection)
+        FConnection->CollectPending();
+    FFetchSent = FFetchCollected = false;
+    FFetched = TPgResult();
+    FReadAheadAt = -1;
     FActive = false;
     FReturnsRows = false;
     FBlock = TPgResult();
+    FBlockRows = 0;
     FRow = 0;
     FRowsBefore = 0;
     FMoreBlocks = false;
@@ -221,6 +330,7 @@ void TPgQuery::Reset() {
     FParams.Clear();
     FRecordCount.reset();
     FFields.clear();
+    FTexts.clear();
     FCommandTag.clear();
     FRowsAffected = -1;
 }

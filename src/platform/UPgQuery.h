@@ -21,15 +21,25 @@ struct TPgField {
 };
 
 // Runs one statement and walks its rows forward. A query (SELECT, VALUES,
-// TABLE, WITH) is read through a server-side cursor, FetchRows rows at a time,
+// TABLE, WITH) is read through a server-side cursor in blocks of FetchRows rows,
 // so a result of any size is never held whole; any other statement runs once
 // and keeps its complete result.
+//
+// With bulk reading on (SetBulkRead) the first block is FetchRows rows and each
+// next one up to twice the last, as far as about BulkBlockBytes of result
+// (estimated from the rows seen) or BulkBlockRows rows, never below FetchRows.
+// Once the caller moves in a block (Next), the next block is asked for at once
+// and arrives while the caller walks this one; a failure in it is raised when
+// reading reaches it. Any other use of the connection first collects that block,
+// and Close waits for it (one block at most) so the session stays usable.
 //
 // Outside a transaction block the cursor gets its own REPEATABLE READ
 // transaction, committed when the rows are exhausted or the query is closed,
 // so RecordCount and the rows read come from one snapshot. Inside a caller's
-// transaction the cursor lives in it. While the cursor's own transaction is
-// open, other statements on the same connection run inside it.
+// transaction the cursor lives in it; Close raises when a block read ahead
+// failed there, since the caller's transaction is then aborted. While the
+// cursor's own transaction is open, other statements on the same connection
+// run inside it.
 class TPgQuery {
 public:
     explicit TPgQuery(TPgConnection* connection = nullptr) : FConnection(connection) {}
@@ -41,6 +51,11 @@ public:
     void SetConnection(TPgConnection* connection); // closes the query
     int FetchRows() const { return FFetchRows; }
     void SetFetchRows(int rows) { FFetchRows = rows > 0 ? rows : 1; }
+    static constexpr qsizetype BulkBlockBytes = 2 * 1024 * 1024;
+    static constexpr int BulkBlockRows = 100000;
+    bool BulkRead() const { return FBulkRead; }
+    // Takes effect at the next Open.
+    void SetBulkRead(bool on) { FBulkRead = on; }
 
     // Runs the statement and stands on its first row (Eof when there is none).
     void Open(const QString& sql, const TPgParams& params = {});
@@ -54,8 +69,17 @@ public:
     // True while rows are read through a cursor.
     bool IsStreaming() const { return FStreaming; }
 
-    bool Eof() const { return FRow >= FBlock.RowCount(); }
-    void Next();
+    bool Eof() const { return FRow >= FBlockRows; }
+    void Next() {
+        if (Eof())
+            return;
+        if (++FRow >= FBlockRows && FMoreBlocks)
+            FetchBlock();
+        if (FRow == FReadAheadAt)
+            ReadAhead();
+    }
+    // Rows of the block in hand.
+    int BlockRows() const { return FBlockRows; }
     // Position of the current row, from 1; 0 before the first.
     qint64 RecNo() const { return Eof() ? 0 : FRowsBefore + FRow + 1; }
 
@@ -72,6 +96,10 @@ public:
     bool IsNull(int column) const { return FBlock.IsNull(FRow, column); }
     QString Value(int column) const { return FBlock.Value(FRow, column); } // empty for NULL
     QByteArrayView RawValue(int column) const { return FBlock.Raw(FRow, column); }
+    // NULL as a null QString, empty text as an empty non-null one. Short ASCII text
+    // is widened into the column's own buffer, which is reused while the caller
+    // holds no copy of the column's last value, so a walk allocates little.
+    QString Text(int column) const;
 
     // The command tag and row count of a statement that is not a query.
     QString CommandTag() const { return FCommandTag; }
@@ -81,23 +109,37 @@ private:
     TPgConnection& Conn() const;
     bool OpenCursor(const QString& sql, const TPgParams& params);
     void FetchBlock();
+    void SendFetch();
+    void CollectFetch();
+    TPgResult TakeFetch();
+    void ReadAhead();
+    int NextBlockRows() const;
     void TakeFields();
     void EndCursor();
     void Reset();
 
     TPgConnection* FConnection;
     int FFetchRows = 50;
+    bool FBulkRead = false;
     bool FActive = false;
     bool FReturnsRows = false;
     TPgResult FBlock;
+    int FBlockRows = 0; // rows of FBlock
     int FRow = 0;
     qint64 FRowsBefore = 0;
     bool FMoreBlocks = false;
     bool FStreaming = false;
     bool FOwnTransaction = false;
-    int FBlockSize = 0;
     QByteArray FCursor;
-    QByteArray FFetchSql;
+    // The FETCH sent and not yet taken: its row count, and its result once collected.
+    int FNextRows = 0;
+    bool FFetchSent = false;
+    bool FFetchCollected = false;
+    TPgResult FFetched;
+    // Row of the block at which Next asks for the next block or reads what has come of it.
+    int FReadAheadAt = -1;
+    int FPollRows = 0;
+    mutable std::vector<QString> FTexts; // per column, for Text
     QString FSql;
     TPgParams FParams;
     std::optional<qint64> FRecordCount;

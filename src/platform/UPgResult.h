@@ -13,6 +13,7 @@ public:
     explicit TPgResult(PGresult* result) : FResult(result) {}
 
     PGresult* Handle() const { return FResult.get(); }
+    PGresult* Release() { return FResult.release(); }
     explicit operator bool() const { return FResult != nullptr; }
     ExecStatusType Status() const { return PQresultStatus(FResult.get()); }
     // True when the statement produced a row set (possibly empty).

@@ -2,7 +2,11 @@
 #include "platform/UPgQuery.h"
 #include "support/UPgTestConnection.h"
 
+#include <QStringList>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -194,4 +198,167 @@ TEST(PgQuery, FailedCountDoesNotBreakTheRows) {
     EXPECT_THROW(query.RecordCount(), TException);
     EXPECT_EQ(ReadAll(query).Rows, 25);
     EXPECT_FALSE(connection->InTransaction());
+}
+
+TEST(PgQuery, BulkReadGrowsBlocksWithinTheByteTargetAndKeepsEveryRow) {
+    TTestDatabase db;
+    auto connection = OpenTestConnection(db);
+    struct TCase {
+        const char* Sql;
+        int FetchRows;
+        qint64 Rows;
+        bool NullsAndEmpties;
+        qsizetype RowBytes; // at least, in a block's result
+    };
+    const TCase cases[] = {
+        // Every third value NULL, every third empty: both must survive block ends.
+        {"SELECT x, CASE x % 3 WHEN 0 THEN NULL WHEN 1 THEN '' ELSE repeat('v', x % 40) END "
+         "FROM generate_series(1, 300000) x",
+         5, 300000, true, 8},
+        {"SELECT x, repeat('w', 20000) FROM generate_series(1, 3000) x", 1, 3000, false, 20000},
+    };
+    for (const auto& c : cases) {
+        TPgQuery query(connection.get());
+        query.SetBulkRead(true);
+        query.SetFetchRows(c.FetchRows);
+        query.Open(c.Sql);
+        std::vector<int> blocks;
+        qint64 rows = 0, nextBlockAt = 0;
+        bool exact = true;
+        for (; !query.Eof(); query.Next()) {
+            if (rows == nextBlockAt) {
+                blocks.push_back(query.BlockRows());
+                nextBlockAt += query.BlockRows();
+            }
+            ++rows;
+            exact &= query.RawValue(0).toLongLong() == rows && query.RecNo() == rows;
+            if (c.NullsAndEmpties) {
+                const int kind = int(rows % 3);
+                const QString text = query.Text(1);
+                exact &= query.IsNull(1) == (kind == 0) && text.isNull() == (kind == 0) &&
+                         text.size() == (kind == 2 ? rows % 40 : 0);
+            }
+        }
+        EXPECT_TRUE(exact) << c.Sql;
+        EXPECT_EQ(rows, c.Rows) << c.Sql;
+        EXPECT_FALSE(connection->InTransaction()) << c.Sql;
+        ASSERT_GT(blocks.size(), 3u) << c.Sql;
+        EXPECT_EQ(blocks[0], c.FetchRows) << c.Sql;
+        EXPECT_EQ(blocks[1], 2 * c.FetchRows) << c.Sql;
+        const int largest = *std::max_element(blocks.begin(), blocks.end());
+        EXPECT_GT(largest, 8 * c.FetchRows) << c.Sql;
+        EXPECT_LE(largest, TPgQuery::BulkBlockRows) << c.Sql;
+        EXPECT_LE(largest * c.RowBytes, TPgQuery::BulkBlockBytes) << c.Sql;
+    }
+}
+
+// The block read ahead is taken in order whatever else runs on the connection,
+// and closing with it outstanding leaves the session as it was.
+TEST(PgQuery, BulkReadSharesTheConnectionAndClosesMidWay) {
+    TTestDatabase db;
+    auto connection = OpenTestConnection(db);
+    for (bool callersTransaction : {false, true}) {
+        if (callersTransaction)
+            connection->Begin();
+        TPgQuery query(connection.get());
+        query.SetBulkRead(true);
+        query.SetFetchRows(10);
+        query.Open("SELECT x FROM generate_series(1, 100000) x");
+        qint64 sum = 0;
+        for (int i = 0; i < 10; ++i, query.Next())
+            sum += query.RawValue(0).toLongLong();
+        // Block 2 was asked for on the first Next; these statements come after it.
+        EXPECT_EQ(ScalarOf(*connection, "SELECT 'between'"), "between");
+        EXPECT_EQ(connection->TransactionStatus(), PQTRANS_INTRANS);
+        EXPECT_EQ(query.RecordCount(), 100000);
+        for (int i = 0; i < 1000; ++i, query.Next())
+            sum += query.RawValue(0).toLongLong();
+        EXPECT_EQ(sum, 1010 * 1011 / 2) << callersTransaction;
+        query.Close();
+        EXPECT_EQ(
+            ScalarOf(*connection, "SELECT count(*) FROM pg_cursors WHERE name LIKE 'rowferry%'"),
+            "0");
+        EXPECT_EQ(connection->InTransaction(), callersTransaction);
+        if (callersTransaction)
+            connection->Commit();
+    }
+}
+
+TEST(PgQuery, BulkReadRaisesAFailureOfABlockReadAhead) {
+    TTestDatabase db;
+    auto connection = OpenTestConnection(db);
+    const char* sql = "SELECT 1 / (x - 25) FROM generate_series(1, 1000) x";
+    // Reading reaches the failed block.
+    TPgQuery query(connection.get());
+    query.SetBulkRead(true);
+    query.SetFetchRows(10);
+    query.Open(sql);
+    qint64 read = 0;
+    try {
+        for (; !query.Eof(); query.Next())
+            ++read;
+        ADD_FAILURE() << "division by zero not reported";
+    } catch (const TException& e) {
+        EXPECT_EQ(e.SqlState(), "22012");
+    }
+    EXPECT_EQ(read, 10); // the second block, rows 11 to 30, holds the failure
+    query.Close();
+    EXPECT_FALSE(connection->InTransaction());
+
+    // Closed before reading reaches it, inside the caller's transaction, which the
+    // failure has aborted: Close says so.
+    connection->Begin();
+    query.Open(sql);
+    query.Next();
+    try {
+        query.Close();
+        ADD_FAILURE() << "the aborted transaction not reported";
+    } catch (const TException& e) {
+        EXPECT_EQ(e.SqlState(), "22012");
+    }
+    EXPECT_EQ(connection->TransactionStatus(), PQTRANS_INERROR);
+    connection->Rollback();
+    EXPECT_EQ(ScalarOf(*connection, "SELECT 'usable'"), "usable");
+}
+
+// Text reuses a buffer per column: values handed out must stay as they were read.
+TEST(PgQuery, TextValuesStayAsReadWhileTheQueryMovesOn) {
+    TTestDatabase db;
+    auto connection = OpenTestConnection(db);
+    const std::vector<std::optional<QString>> values = {
+        QString("short"),
+        QString(),
+        std::nullopt,
+        QString(5000, 'x'),
+        QString("12345678"),
+        QString::fromUtf8("1234567\xC3\xA9"),
+        QString::fromUtf8("\xEF\xBB\xBF"
+                          "bom"),
+        QString::fromUtf8("\xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80"),
+        QString("tab\tline\nback\\"),
+        QString("x"),
+        QString(4096, 'y'),
+        QString("z"),
+    };
+    TPgParams params;
+    QStringList placeholders;
+    for (const auto& value : values) {
+        params.Add(value);
+        placeholders << QString("$%1").arg(placeholders.size() + 1);
+    }
+    TPgQuery query(connection.get());
+    query.SetBulkRead(true);
+    query.SetFetchRows(2);
+    query.Open("SELECT v FROM generate_series(1, 3) g, unnest(ARRAY[" + placeholders.join(',') +
+                   "]::text[]) WITH ORDINALITY u(v, n) ORDER BY g, n",
+               params);
+    QStringList held;
+    for (; !query.Eof(); query.Next())
+        held << query.Text(0);
+    ASSERT_EQ(held.size(), qsizetype(3 * values.size()));
+    for (qsizetype i = 0; i < held.size(); ++i) {
+        const auto& expected = values[size_t(i) % values.size()];
+        EXPECT_EQ(held[i].isNull(), !expected) << i;
+        EXPECT_EQ(held[i], expected.value_or(QString())) << i;
+    }
 }
