@@ -25,7 +25,7 @@ public:
     static QString PassPhrase();
     // Rows per fetch for a reader: ReadBuffer, or 50 when outside 1..65535.
     static int FetchRows();
-    // "DBWrite"/"UseCopy": appends and replaces go through COPY where they can; on
-    // unless set to 0.
+    // "DBWrite"/"UseCopy": appends, replaces, updates and upserts go through COPY where
+    // they can; on unless set to 0.
     static bool UseCopy();
 };

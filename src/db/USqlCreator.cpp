@@ -268,8 +268,9 @@ QStringList TSqlCreator::NamesInTemplate() const {
     return names;
 }
 
-TStatementTemplate TSqlCreator::BuildTemplate(bool insertOnly) {
-    Prepare();
+TStatementTemplate TSqlCreator::BuildTemplate(bool insertOnly, bool prepare) {
+    if (prepare || FFields.empty())
+        Prepare();
     const QChar marker = TStatementTemplate::FreeMarker(NamesInTemplate());
     QStringList slots;
     QStringList names;
@@ -309,6 +310,10 @@ TStatementTemplate TSqlCreator::BuildTemplate(bool insertOnly) {
 
 TStatementTemplate TSqlCreator::GetTemplate() {
     return BuildTemplate(false);
+}
+
+TStatementTemplate TSqlCreator::GetTemplateKeepingFormats() {
+    return BuildTemplate(false, false);
 }
 
 QString TSqlCreator::GetTemplateText() {

@@ -62,6 +62,10 @@ public:
     void Prepare();
     // The statement for the load type: "update", "upsert", else insert.
     TStatementTemplate GetTemplate();
+    // The same over the fields prepared so far, for records written again in the middle
+    // of a copy: the formats detected from earlier values stay. Prepares only when
+    // nothing is prepared.
+    TStatementTemplate GetTemplateKeepingFormats();
     // The same with ":" + parameter name in every slot, for messages and logs.
     QString GetTemplateText();
     // The multi-row insert: the head up to and with "values", and the row "(…) ".
@@ -132,7 +136,7 @@ private:
     std::optional<QString> NumberValue(int index, const QString& value);
     std::optional<QString> BooleanValue(const QString& value);
     // The template text of the load type with a slot marker per field.
-    TStatementTemplate BuildTemplate(bool insertOnly);
+    TStatementTemplate BuildTemplate(bool insertOnly, bool prepare = true);
     QStringList NamesInTemplate() const;
 
     TDBTableStruct* FTableStruct = nullptr;

@@ -16,6 +16,10 @@ const QString ChunkSavepoint = QStringLiteral("rowferry_copy");
 TCopyExecutor::TCopyExecutor() = default;
 
 TCopyExecutor::~TCopyExecutor() {
+    AbandonChunk();
+}
+
+void TCopyExecutor::AbandonChunk() {
     try {
         if (FPump) {
             FPump.reset();

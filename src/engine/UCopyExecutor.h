@@ -40,6 +40,10 @@ protected:
     virtual void ChunkCopied() {}
     // The statement road for a refused chunk: multi-row inserts.
     virtual std::unique_ptr<TDBWriteExecutor> NewReplayExecutor();
+    // Records in the chunk being written.
+    int ChunkRows() const { return FChunkRows; }
+    // Drops an unfinished chunk: ends its COPY and rolls it back.
+    void AbandonChunk();
 
 private:
     // A value whose source text differs from what was copied (a null marker, a number

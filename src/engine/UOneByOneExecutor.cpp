@@ -26,7 +26,8 @@ void TOneByOneExecutor::Start() {
     Deallocate();
     TSqlCreator& creator = SqlCreator();
     creator.SetLiteralStyle(TLiteralStyle::StandardStrings);
-    const TStatementTemplate statement = creator.GetTemplate();
+    const TStatementTemplate statement =
+        FMidCopy ? creator.GetTemplateKeepingFormats() : creator.GetTemplate();
     QStringList slots;
     for (int i = 0; i < creator.FieldCount(); ++i)
         slots << creator.ParamSlot(i);

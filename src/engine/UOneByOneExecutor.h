@@ -19,10 +19,14 @@ public:
     void ClearRecord() override;
 
     const QString& Sql() const { return FSql; }
+    // Writes records again in the middle of a copy: Start keeps the number formats and
+    // date parser state detected from the values before.
+    void SetMidCopy(bool midCopy) { FMidCopy = midCopy; }
 
 private:
     void Deallocate();
 
+    bool FMidCopy = false;
     int FCurrentRow = -1;
     // The date values of the current record, logged when one of the first records fails.
     QString FDateText;

@@ -6,6 +6,7 @@
 #include "engine/UCopyExecutor.h"
 #include "engine/UDBWriteExecutor.h"
 #include "engine/UExceptionMessage.h"
+#include "engine/UKeyedCopyExecutor.h"
 #include "engine/UOneByOneExecutor.h"
 #include "engine/UValuesArrayExecutor.h"
 #include "platform/UPgConnection.h"
@@ -44,6 +45,8 @@ void TUniDBWriter::BeforeWork() {
     SelectWriteMode();
     if (FWriteMode == QLatin1String("copy"))
         FExecutor = std::make_unique<TCopyExecutor>();
+    else if (FWriteMode == QLatin1String("keyed_copy"))
+        FExecutor = std::make_unique<TKeyedCopyExecutor>();
     else if (FWriteMode == QLatin1String("values_array"))
         FExecutor = std::make_unique<TValuesArrayExecutor>();
     else
@@ -116,6 +119,10 @@ bool TUniDBWriter::IsBatchMode() const {
 QString TUniDBWriter::WriteRoad() const {
     if (FWriteMode == QLatin1String("copy"))
         return QStringLiteral("COPY");
+    if (FWriteMode == QLatin1String("keyed_copy"))
+        return LoadType().compare(QLatin1String("upsert"), Qt::CaseInsensitive) == 0
+                   ? QStringLiteral("COPY into a temporary table, then UPDATE and INSERT")
+                   : QStringLiteral("COPY into a temporary table, then UPDATE");
     if (FWriteMode == QLatin1String("values_array"))
         return QStringLiteral("multi-row inserts");
     return QStringLiteral("one statement per record");

@@ -8,8 +8,9 @@ class TDBWriteExecutor;
 class TPgConnection;
 
 // Writes into a table of the target connection through a write executor: "one_by_one"
-// (a prepared statement per record), "values_array" (multi-row inserts) or "copy"
-// (COPY in chunks, a refused chunk written again through multi-row inserts).
+// (a prepared statement per record), "values_array" (multi-row inserts), "copy"
+// (COPY in chunks, a refused chunk written again through multi-row inserts) or
+// "keyed_copy" (Update and Upsert: COPY into a temporary table, then set statements).
 class TUniDBWriter : public TDBWriter {
 public:
     TUniDBWriter();

@@ -167,6 +167,12 @@ TEST(SqlCreator, NumberFormatIsFixedByTheFirstValue) {
     EXPECT_EQ(f.Creator.ParseNumber(2, QStringLiteral("$7"), QStringLiteral("SQL")), "7");
     f.Creator.Prepare();
     EXPECT_EQ(f.Creator.ParseNumber(2, QStringLiteral("1.234,5"), QStringLiteral("SQL")), "1234.5");
+    // Records written again in the middle of a copy keep the format; a new copy starts over.
+    f.Struct.LoadType = QStringLiteral("Update");
+    f.Creator.GetTemplateKeepingFormats();
+    EXPECT_EQ(f.Creator.ParseNumber(2, QStringLiteral("2.500"), QStringLiteral("SQL")), "2500");
+    f.Creator.GetTemplate();
+    EXPECT_EQ(f.Creator.ParseNumber(2, QStringLiteral("2.500"), QStringLiteral("SQL")), "2.500");
 }
 
 TEST(SqlCreator, NullDatesAndMarkers) {

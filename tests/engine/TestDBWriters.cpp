@@ -5,6 +5,8 @@
 #include "db/USqlCreator.h"
 #include "db/postgres/UPostgresWriter.h"
 #include "engine/UCopyExecutor.h"
+#include "engine/UKeyedCopyExecutor.h"
+#include "engine/UOneByOneExecutor.h"
 #include "engine/USqlWriter.h"
 #include "engine/UValuesArrayExecutor.h"
 #include "support/UQtPrint.h"
@@ -143,8 +145,10 @@ TEST(DBWriters, LoadTypes) {
         {"Replace", "one_by_one", newTwo + "|" + three, 0},
         {"Replace", "sql", newTwo + "|" + three, 0},
         {"Update", "one_by_one", one + "|" + newTwo, 0},
+        {"Update", "keyed_copy", one + "|" + newTwo, 0},
         {"Update", "sql", one + "|" + newTwo, 0},
         {"Upsert", "one_by_one", one + "|" + newTwo + "|" + three, 0},
+        {"Upsert", "keyed_copy", one + "|" + newTwo + "|" + three, 0},
         {"Upsert", "sql", one + "|" + newTwo + "|" + three, 0},
     };
     for (const TLoadCase& c : cases) {
@@ -373,20 +377,27 @@ TEST(DBWriters, PostgresWriterChoosesItsWriteMode) {
         const char* Table;
         const char* LoadType;
         const char* Mode;
+        const char* Key = "id";
     } cases[] = {
         {"plain", "Append", "copy"},          {"plain", "Replace", "copy"},
-        {"plain", "Update", "one_by_one"},    {"plain", "Upsert", "one_by_one"},
+        {"plain", "Update", "keyed_copy"},    {"plain", "Upsert", "keyed_copy"},
         {"blob", "Append", "copy"},           {"plain_view", "Append", "values_array"},
-        {"ruled", "Append", "values_array"},
+        {"ruled", "Append", "values_array"},  {"plain", "Update", "one_by_one", "missing"},
+        {"ruled", "Upsert", "keyed_copy"},
     };
     for (const auto& c : cases) {
         f.Describe(QString::fromLatin1(c.Table), QString::fromLatin1(c.Table),
-                   QString::fromLatin1(c.LoadType));
+                   QString::fromLatin1(c.LoadType), QString::fromLatin1(c.Key));
         std::unique_ptr<TUniDBWriter> writer = factory.NewWriter();
         EXPECT_EQ(writer->ClassName(), "TPostgresWriter");
         f.Attach(*writer);
         writer->BeforeWork();
         EXPECT_EQ(writer->WriteMode(), c.Mode) << c.Table << " " << c.LoadType;
+        if (std::string(c.Mode) == "keyed_copy") {
+            EXPECT_EQ(writer->WriteRoad(), std::string(c.LoadType) == "Upsert"
+                                               ? "COPY into a temporary table, then UPDATE and INSERT"
+                                               : "COPY into a temporary table, then UPDATE");
+        }
         EXPECT_EQ(writer->IsBatchMode(), std::string(c.Mode) != "one_by_one");
         writer->AfterWork();
     }
@@ -414,6 +425,12 @@ TEST(DBWriters, PostgresWriterChoosesItsWriteMode) {
     EXPECT_EQ(writer->WriteMode(), "values_array");
     EXPECT_EQ(writer->WriteRoad(), "multi-row inserts");
     writer->AfterWork();
+    f.Describe("plain", "plain", "Upsert");
+    writer = factory.NewWriter();
+    f.Attach(*writer);
+    writer->BeforeWork();
+    EXPECT_EQ(writer->WriteMode(), "one_by_one");
+    writer->AfterWork();
     TConfigSettings::LoadFrom(dir.filePath("none.ini"));
     TModeWriter empty{QStringLiteral("one_by_one")};
     f.TargetStruct.FieldNames.clear();
@@ -429,7 +446,7 @@ struct TCopyRun {
 
 // Writes records straight through an executor, with chunks of a few records for COPY.
 TCopyRun WriteThrough(TWriteFixture& f, TDBWriteExecutor& executor,
-                      const QList<QStringList>& records) {
+                      const QList<QStringList>& records, qsizetype chunkBytes = 400) {
     TSqlCreator creator;
     creator.SetTableStruct(&f.TargetStruct);
     creator.Prepare();
@@ -437,14 +454,19 @@ TCopyRun WriteThrough(TWriteFixture& f, TDBWriteExecutor& executor,
     executor.SetFieldNames(f.TargetStruct.FieldNames);
     executor.SetConnection(f.Target.get());
     if (auto* copy = dynamic_cast<TCopyExecutor*>(&executor))
-        copy->SetChunkBytes(400);
+        copy->SetChunkBytes(chunkBytes);
     TCopyRun run;
     executor.Start();
     for (int row = 0; row < records.size(); ++row) {
         executor.ClearRecord();
         for (int c = 0; c < records[row].size(); ++c)
             executor.SetValue(row, c, records[row][c]);
-        executor.Write(row);
+        try {
+            executor.Write(row);
+        } catch (const TException& error) {
+            // One statement per record refuses a record by raising.
+            run.Rejected.push_back({records[row], error.Message()});
+        }
         for (TRejectedRow& rejected : executor.TakeRejectedRows())
             run.Rejected.push_back(rejected);
     }
@@ -519,4 +541,109 @@ TEST(DBWriters, CopyChunksInsideATransaction) {
     EXPECT_EQ(run.Rejected[0].Values, (QStringList{"3", "3", "c"}));
     f.Target->Commit();
     EXPECT_EQ(f.Db.Scalar("select string_agg(id::text, ',' order by id) from n"), "1,2,4");
+}
+
+namespace {
+// One record of a keyed run, its line of COPY data 32 bytes long, so that a chunk of
+// 40 * 32 bytes holds 40 records.
+QStringList KeyedRecord(const QString& id, const QString& v) {
+    const qsizetype idBytes = id.isNull() ? 2 : id.size();
+    const QString w = QStringLiteral("w") + v;
+    return {id, v, w.leftJustified(32 - 3 - idBytes - v.size(), QLatin1Char('.'))};
+}
+
+// Five chunks of records: keys in the target and new ones, keys repeated within a chunk
+// and across chunks, NULL keys, a key the target holds twice and refused records.
+QList<QStringList> KeyedRecords() {
+    QList<QStringList> records;
+    int next = 12;
+    int v = 100;
+    auto add = [&](const QString& id) { records << KeyedRecord(id, QString::number(v++)); };
+    auto fill = [&](qsizetype chunkEnd) {
+        while (records.size() < chunkEnd)
+            add(QString::number(next++));
+    };
+    // Rounds of a key repeated three times.
+    for (int id = 1; id <= 10; ++id)
+        add(QString::number(id));
+    for (const char* id : {"3", "4", "3", "5", "11", "11"})
+        add(QString::fromLatin1(id));
+    for (int i = 0; i < 3; ++i)
+        add(QString());
+    fill(40);
+    // Rounds with an index: key 7 ten times; key 4 again.
+    for (int i = 0; i < 10; ++i) {
+        add(QStringLiteral("7"));
+        add(QString::number(next++));
+    }
+    add(QStringLiteral("4"));
+    fill(80);
+    // Refused records: a record of key 3 that a later one replaces, a new key, a value
+    // of the wrong type.
+    records << KeyedRecord(QStringLiteral("3"), QStringLiteral("37"));
+    add(QStringLiteral("3"));
+    records << KeyedRecord(QString::number(next++), QStringLiteral("37"));
+    records << KeyedRecord(QString::number(next++), QStringLiteral("abc"));
+    add(QString());
+    fill(120);
+    // A key repeated more often than rounds pay for.
+    for (int i = 0; i < 20; ++i)
+        add(QStringLiteral("8"));
+    fill(160);
+    add(QStringLiteral("9"));
+    add(QString::number(next++));
+    return records;
+}
+} // namespace
+
+// Update and Upsert through a temporary table give the target and the refused records
+// that one statement per record gives.
+TEST(DBWriters, KeyedCopyGivesWhatStatementsGive) {
+    const QList<QStringList> records = KeyedRecords();
+    const struct {
+        const char* LoadType;
+        size_t Refused;
+        const char* Counts; // rows, rows without key, rows of key 5
+    } cases[] = {{"Update", 2, "11,0,2"}, {"Upsert", 3, "122,4,2"}};
+    for (const auto& c : cases) {
+        std::map<std::string, TCopyRun> runs;
+        std::map<std::string, std::string> tables;
+        for (const char* road : {"keyed_copy", "one_by_one"}) {
+            SCOPED_TRACE(std::string(c.LoadType) + " " + road);
+            TWriteFixture f("create table acc (id int, v int check (v <> 37), w text, "
+                            "n serial); create table acc_src (like acc); "
+                            "insert into acc (id, v, w) select i, i, 'old' "
+                            "from generate_series(1, 10) i; "
+                            "insert into acc (id, v, w) values (5, 5, 'twin')");
+            f.Describe("acc_src", "acc", QString::fromLatin1(c.LoadType));
+            f.TargetStruct.FieldNames = {"id", "v", "w"};
+            std::unique_ptr<TDBWriteExecutor> executor;
+            if (std::string(road) == "keyed_copy")
+                executor = std::make_unique<TKeyedCopyExecutor>();
+            else
+                executor = std::make_unique<TOneByOneExecutor>();
+            runs[road] = WriteThrough(f, *executor, records, 40 * 32);
+            // Inserted rows in the order they were inserted, the serial numbers aside.
+            tables[road] = Rows(f.Db, "select id, v, w from acc order by n");
+            EXPECT_EQ(Rows(f.Db, "select count(*), count(*) filter (where id is null), "
+                                 "count(*) filter (where id = 5) from acc"),
+                      c.Counts);
+            EXPECT_EQ(f.Db.Scalar("select count(*) from pg_class where relpersistence = 't'"), "0");
+        }
+        SCOPED_TRACE(c.LoadType);
+        EXPECT_EQ(tables["keyed_copy"], tables["one_by_one"]);
+        // The chunk with refused records and the one whose key repeats twenty times.
+        EXPECT_EQ(runs["keyed_copy"].ReplayedChunks, 2);
+        const std::vector<TRejectedRow>& keyed = runs["keyed_copy"].Rejected;
+        const std::vector<TRejectedRow>& statements = runs["one_by_one"].Rejected;
+        ASSERT_EQ(keyed.size(), c.Refused);
+        ASSERT_EQ(statements.size(), c.Refused);
+        for (size_t i = 0; i < keyed.size(); ++i) {
+            EXPECT_EQ(keyed[i].Values, statements[i].Values);
+            EXPECT_EQ(keyed[i].Message, statements[i].Message);
+        }
+        EXPECT_EQ(keyed[0].Values.mid(0, 2), (QStringList{"3", "37"}));
+        EXPECT_TRUE(keyed.back().Message.contains("invalid input syntax for type integer"))
+            << keyed.back().Message.toStdString();
+    }
 }

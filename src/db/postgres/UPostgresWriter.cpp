@@ -2,6 +2,7 @@
 
 #include "app/UConfigSettings.h"
 #include "db/USqlCreator.h"
+#include "engine/UKeyedCopyExecutor.h"
 #include "platform/UPgConnection.h"
 
 void TPostgresWriter::SelectWriteMode() {
@@ -9,9 +10,13 @@ void TPostgresWriter::SelectWriteMode() {
     const QString loadType = LoadType().toLower();
     const bool inserts =
         loadType == QLatin1String("append") || loadType == QLatin1String("replace");
-    if (inserts && TConfigSettings::UseCopy() && !SqlCreator().HasDateConversions() &&
-        TargetTakesCopy())
+    const bool keyed = loadType == QLatin1String("update") || loadType == QLatin1String("upsert");
+    const bool copy = TConfigSettings::UseCopy() && !SqlCreator().HasDateConversions();
+    if (inserts && copy && TargetTakesCopy())
         SetWriteMode(QStringLiteral("copy"));
+    else if (keyed && copy && TKeyedCopyExecutor::KeyField(SqlCreator()) >= 0 &&
+             MayCreateTempTables())
+        SetWriteMode(QStringLiteral("keyed_copy"));
     else if (SqlCreator().HasBinaryLob())
         SetWriteMode(QStringLiteral("one_by_one"));
     else if (inserts)
@@ -27,5 +32,11 @@ bool TPostgresWriter::TargetTakesCopy() {
         QStringLiteral("select c.relkind in ('r', 'p') and not c.relhasrules from pg_class c "
                        "where c.oid = to_regclass($1)"),
         {SqlCreator().GetFullTableName()});
+    return result.RowCount() == 1 && result.Value(0, 0) == QLatin1String("t");
+}
+
+bool TPostgresWriter::MayCreateTempTables() {
+    const TPgResult result = Connection()->Exec(
+        QStringLiteral("select has_database_privilege(current_database(), 'TEMPORARY')"));
     return result.RowCount() == 1 && result.Value(0, 0) == QLatin1String("t");
 }

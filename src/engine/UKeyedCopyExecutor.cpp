@@ -1,0 +1,218 @@
+#include "engine/UKeyedCopyExecutor.h"
+
+#include "app/UException.h"
+#include "app/ULogger.h"
+#include "db/UDBHelper.h"
+#include "db/UDBObjectFactory.h"
+#include "db/USqlCreator.h"
+#include "engine/UDBTableStruct.h"
+#include "engine/UExceptionMessage.h"
+#include "engine/UOneByOneExecutor.h"
+#include "platform/UPgConnection.h"
+
+namespace {
+// A column name of the temporary table that no field has.
+QString UnusedName(const QString& base, const QStringList& fields) {
+    QString name = base;
+    for (int n = 2; fields.contains(name); ++n)
+        name = base + QString::number(n);
+    return name;
+}
+} // namespace
+
+TKeyedCopyExecutor::TKeyedCopyExecutor() = default;
+
+TKeyedCopyExecutor::~TKeyedCopyExecutor() {
+    AbandonChunk();
+    try {
+        if (FConnection && FConnection->IsConnected())
+            DropTempTable();
+    } catch (const std::exception&) {
+        // The session drops its temporary tables when it ends.
+    }
+}
+
+int TKeyedCopyExecutor::KeyField(const TSqlCreator& creator) {
+    const TDBTableStruct* structure = creator.TableStruct();
+    if (!structure)
+        return -1;
+    const QStringList& fields = structure->FieldNames;
+    int key = -1;
+    for (int i = 0; i < fields.size(); ++i)
+        if (fields[i].compare(structure->UpdateKey, Qt::CaseInsensitive) == 0) {
+            if (key >= 0)
+                return -1;
+            key = i;
+        }
+    return fields.size() > 1 ? key : -1;
+}
+
+void TKeyedCopyExecutor::Start() {
+    TSqlCreator& creator = SqlCreator();
+    if (creator.FieldCount() == 0)
+        creator.Prepare();
+    const int key = KeyField(creator);
+    if (key < 0)
+        throw TException(QStringLiteral("Update and Upsert through COPY need the update key "
+                                        "among the written fields and another field to set"));
+    const TDBTableStruct& structure = *creator.TableStruct();
+    FHelper = TDBObjectFactory::NewDBHelper(structure.DBType());
+    FUpsert = structure.LoadType.compare(QLatin1String("upsert"), Qt::CaseInsensitive) == 0;
+    FFields = structure.FieldNames;
+    FKey = FFields[key];
+    FSeq = UnusedName(QStringLiteral("rowferry_seq"), FFields);
+    FRound = UnusedName(QStringLiteral("rowferry_round"), FFields);
+    DropTempTable();
+    FTemp = FHelper->GetFullTableName(
+        QStringLiteral("pg_temp"),
+        QString::fromLatin1(Connection().NextObjectName("rowferry_keyed")));
+    TCopyExecutor::Start();
+    CreateTempTable();
+}
+
+// The written fields with the target's exact column types, no constraints, and the
+// order in which the records came.
+void TKeyedCopyExecutor::CreateTempTable() {
+    TDBHelper& helper = *FHelper;
+    Run(QStringLiteral("create temporary table ") + FTemp + QStringLiteral(" as select ") +
+            helper.JoinQuotedNames(FFields) + QStringLiteral(" from ") +
+            SqlCreator().GetFullTableName() + QStringLiteral(" with no data"),
+        true);
+    Run(QStringLiteral("alter table ") + FTemp + QStringLiteral(" add column ") +
+            helper.QuoteName(FSeq) +
+            QStringLiteral(" bigint generated always as identity, add column ") +
+            helper.QuoteName(FRound) + QStringLiteral(" integer not null default 1"),
+        true);
+}
+
+void TKeyedCopyExecutor::DropTempTable() {
+    if (FTemp.isEmpty())
+        return;
+    Run(QStringLiteral("drop table if exists ") + FTemp, true);
+    FTemp.clear();
+}
+
+void TKeyedCopyExecutor::Finish() {
+    try {
+        TCopyExecutor::Finish();
+    } catch (...) {
+        try {
+            DropTempTable();
+        } catch (const std::exception&) {
+            // The first failure is the one to report.
+        }
+        throw;
+    }
+    DropTempTable();
+}
+
+QString TKeyedCopyExecutor::CopySql() {
+    return QStringLiteral("copy ") + FTemp + QStringLiteral(" (") +
+           FHelper->JoinQuotedNames(FFields) + QStringLiteral(") from stdin");
+}
+
+std::unique_ptr<TDBWriteExecutor> TKeyedCopyExecutor::NewReplayExecutor() {
+    auto road = std::make_unique<TOneByOneExecutor>();
+    road->SetMidCopy(true);
+    return road;
+}
+
+// A statement of a chunk needs no guard: a failure rolls the whole chunk back.
+void TKeyedCopyExecutor::Run(const QString& sql, bool guarded) {
+    try {
+        if (guarded)
+            Execute([&] { return Connection().Exec(sql); });
+        else
+            Connection().Exec(sql);
+    } catch (const std::exception& error) {
+        throw TException(sql + QStringLiteral("\r\n") + ExceptionMessage(error));
+    }
+}
+
+void TKeyedCopyExecutor::ChunkCopied() {
+    const int rounds = Rounds();
+    if (rounds <= 1) {
+        WriteRound({});
+    } else {
+        // Each round is a few statements; past a point one statement per record is fewer.
+        if (rounds > PlainRounds && qsizetype(rounds) * 4 > ChunkRows())
+            throw TException(QStringLiteral("A key repeats %1 times in a chunk of %2 records")
+                                 .arg(rounds)
+                                 .arg(ChunkRows()));
+        const QString index = NumberRounds(rounds);
+        for (int round = 1; round <= rounds; ++round)
+            WriteRound(QStringLiteral("s.") + FHelper->QuoteName(FRound) + QStringLiteral(" = ") +
+                       QString::number(round));
+        if (!index.isEmpty())
+            Run(QStringLiteral("drop index ") + index, false);
+    }
+    Run(QStringLiteral("truncate table ") + FTemp, false);
+}
+
+// How often the most repeated key comes in the chunk; 0 when every key is NULL.
+int TKeyedCopyExecutor::Rounds() {
+    const QString key = FHelper->QuoteName(FKey);
+    const QString sql = QStringLiteral("select max(n) from (select count(*) as n from ") + FTemp +
+                        QStringLiteral(" where ") + key + QStringLiteral(" is not null group by ") +
+                        key + QStringLiteral(") c");
+    try {
+        const TPgResult result = Connection().Exec(sql);
+        return result.IsNull(0, 0) ? 0 : result.Value(0, 0).toInt();
+    } catch (const std::exception& error) {
+        throw TException(sql + QStringLiteral("\r\n") + ExceptionMessage(error));
+    }
+}
+
+// The n-th record of a key goes into round n; records with a NULL key stay in round 1.
+// Returns the index made for many rounds, empty when there is none.
+QString TKeyedCopyExecutor::NumberRounds(int rounds) {
+    const TDBHelper& helper = *FHelper;
+    const QString key = helper.QuoteName(FKey);
+    const QString seq = helper.QuoteName(FSeq);
+    Run(QStringLiteral("update ") + FTemp + QStringLiteral(" s set ") + helper.QuoteName(FRound) +
+            QStringLiteral(" = r.n from (select ") + seq +
+            QStringLiteral(", row_number() over (partition by ") + key +
+            QStringLiteral(" order by ") + seq + QStringLiteral(") as n from ") + FTemp +
+            QStringLiteral(" where ") + key + QStringLiteral(" is not null) r where s.") + seq +
+            QStringLiteral(" = r.") + seq + QStringLiteral(" and r.n > 1"),
+        false);
+    if (rounds <= PlainRounds)
+        return {};
+    const QString name = QString::fromLatin1(Connection().NextObjectName("rowferry_rounds"));
+    Run(QStringLiteral("create index ") + helper.QuoteName(name) + QStringLiteral(" on ") + FTemp +
+            QStringLiteral(" (") + helper.QuoteName(FRound) + QLatin1Char(')'),
+        false);
+    return helper.GetFullTableName(QStringLiteral("pg_temp"), name);
+}
+
+// Updates the target rows of the round's keys; an upsert then inserts the round's
+// records whose key the target lacks, in the order they came.
+void TKeyedCopyExecutor::WriteRound(const QString& roundFilter) {
+    const TDBHelper& helper = *FHelper;
+    const QString table = SqlCreator().GetFullTableName();
+    const QString match = QStringLiteral("t.") + helper.QuoteName(FKey) + QStringLiteral(" = s.") +
+                          helper.QuoteName(FKey);
+    const QString also = roundFilter.isEmpty() ? QString() : QStringLiteral(" and ") + roundFilter;
+    QStringList assignments;
+    QStringList values;
+    for (const QString& field : FFields) {
+        const QString name = helper.QuoteName(field);
+        values << QStringLiteral("s.") + name;
+        if (field != FKey)
+            assignments << name + QStringLiteral(" = s.") + name;
+    }
+    Run(QStringLiteral("update ") + table + QStringLiteral(" t set ") +
+            assignments.join(QStringLiteral(", ")) + QStringLiteral(" from ") + FTemp +
+            QStringLiteral(" s where ") + match + also,
+        false);
+    if (!FUpsert)
+        return;
+    Run(QStringLiteral("insert into ") + table + QStringLiteral(" (") +
+            helper.JoinQuotedNames(FFields) + QStringLiteral(") ") + helper.InsertValuesOverride() +
+            QStringLiteral("select ") + values.join(QStringLiteral(", ")) +
+            QStringLiteral(" from ") + FTemp +
+            QStringLiteral(" s where not exists (select 1 from ") + table +
+            QStringLiteral(" t where ") + match + QStringLiteral(")") + also +
+            QStringLiteral(" order by s.") + helper.QuoteName(FSeq),
+        false);
+}
