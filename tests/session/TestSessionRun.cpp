@@ -1,4 +1,5 @@
 #include "app/UCmdLineProcessor.h"
+#include "app/UConfigSettings.h"
 #include "app/UDBConvertCmdLineProcessor.h"
 #include "engine/UDocumentsFolder.h"
 #include "session/UFerrybaseSessionObjectFactory.h"
@@ -170,12 +171,35 @@ TEST_F(SessionRun, ErrorLimitStopsTheItemAndKeepsTheRowsBeforeIt) {
         " from generate_series(1, 10) g");
     FDbs.TargetDb.Exec(
         "create table positive (id int primary key, amount int check (amount >= 0))");
-    // Upsert writes record by record: the third refused row (7) stops the item.
-    EXPECT_EQ(Run("limit.uld", "SourceTable=signed\nDestTable=positive\nLoadType=3\n"
-                               "UpdateKey=id\nErrorsToAllow=2\n"),
-              TRunOutcome::PartlyConverted);
-    EXPECT_EQ(Target("select id from positive order by 1"),
-              (TRows{{V("1")}, {V("2")}, {V("4")}, {V("6")}}));
-    EXPECT_TRUE(FLog.contains("] Maxinum error count (2) exceeded. \r\n")) << FLog.toStdString();
-    EXPECT_TRUE(FLog.contains("4 records    Elapsed: ")) << FLog.toStdString();
+    QFile config(FDir.filePath("config.ini"));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write("[DBWrite]\r\nUseCopy=0\r\n");
+    config.close();
+    const struct {
+        const char* Config;
+        TRows Rows;
+        bool LimitLogged;
+        const char* Records;
+    } cases[] = {
+        // One statement per record: the third refused row (7) stops the item.
+        {"config.ini", {{V("1")}, {V("2")}, {V("4")}, {V("6")}}, true, "4 records    Elapsed: "},
+        // Through COPY the refused records of a chunk count when the chunk is written,
+        // here at the end, like every batch.
+        {"none.ini",
+         {{V("1")}, {V("2")}, {V("4")}, {V("6")}, {V("8")}, {V("10")}},
+         false,
+         "6 records    Elapsed: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Config);
+        FDbs.TargetDb.Exec("truncate positive");
+        TConfigSettings::LoadFrom(FDir.filePath(c.Config));
+        EXPECT_EQ(Run("limit.uld", "SourceTable=signed\nDestTable=positive\nLoadType=3\n"
+                                   "UpdateKey=id\nErrorsToAllow=2\n"),
+                  TRunOutcome::PartlyConverted);
+        EXPECT_EQ(Target("select id from positive order by 1"), c.Rows);
+        EXPECT_EQ(FLog.contains("] Maxinum error count (2) exceeded. \r\n"), c.LimitLogged)
+            << FLog.toStdString();
+        EXPECT_TRUE(FLog.contains(c.Records)) << FLog.toStdString();
+    }
 }
