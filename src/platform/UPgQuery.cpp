@@ -5,8 +5,11 @@
 #include "platform/UPgScriptSplitter.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -234,17 +237,33 @@ qint64 TPgQuery::RecordCount() {
 
 namespace {
 
-bool IsAscii(const char* bytes, qsizetype length) {
-    quint64 seen = 0;
+// Widens ASCII bytes to UTF-16; false at a byte that is not ASCII.
+bool WidenAscii(const char* in, qsizetype length, char16_t* out) {
     qsizetype i = 0;
-    for (; i + 8 <= length; i += 8) {
-        quint64 word;
-        std::memcpy(&word, bytes + i, 8);
-        seen |= word;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= length; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        if (_mm_movemask_epi8(bytes))
+            return false;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(bytes, zero));
     }
-    for (; i < length; ++i)
-        seen |= static_cast<unsigned char>(bytes[i]);
-    return (seen & 0x8080808080808080ULL) == 0;
+    if (i + 8 <= length) {
+        const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + i));
+        if (_mm_movemask_epi8(bytes))
+            return false;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(bytes, zero));
+        i += 8;
+    }
+#endif
+    for (; i < length; ++i) {
+        const auto byte = static_cast<unsigned char>(in[i]);
+        if (byte >= 0x80)
+            return false;
+        out[i] = byte;
+    }
+    return true;
 }
 
 } // namespace
@@ -256,11 +275,16 @@ QString TPgQuery::Text(int column) const {
     if (length == 0)
         return PQgetisnull(block, FRow, column) ? QString() : QString(QLatin1String(""));
     const char* bytes = PQgetvalue(block, FRow, column);
-    if (length > ReusedLength || size_t(column) >= FTexts.size() || !IsAscii(bytes, length))
+    if (length > ReusedLength || size_t(column) >= FTexts.size())
         return QString::fromUtf8(bytes, length);
-    // Assigning Latin-1 text (ASCII is) reuses the buffer while it is not shared.
+    // The column's buffer is written only while no one else holds it.
     QString& text = FTexts[size_t(column)];
-    text = QLatin1StringView(bytes, length);
+    if (!text.isDetached() || text.capacity() < length)
+        text = QString(length, Qt::Uninitialized);
+    else
+        text.resize(length);
+    if (!WidenAscii(bytes, length, reinterpret_cast<char16_t*>(text.data())))
+        return QString::fromUtf8(bytes, length);
     return text;
 }
 
