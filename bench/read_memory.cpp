@@ -1,6 +1,10 @@
-// Reads a table of many rows through the database reader and prints the peak
-// resident memory, which stays bounded whatever the table's size.
-//   read_memory [rows] [fetch rows]     (server from PGHOST, PGPORT, PGUSER, PGPASSWORD, PGDATABASE)
+// Reads a table of many rows through the database reader and prints the time
+// (opening, which counts the rows, apart) and the peak resident memory, which
+// stays bounded whatever the table's size.
+//   read_memory [rows] [fetch rows] [table]
+// Without a table it makes one of rows rows and drops it afterwards; with one it
+// reads that table as it is. The server comes from PGHOST, PGPORT, PGUSER,
+// PGPASSWORD, PGDATABASE.
 #include "app/UException.h"
 #include "engine/UUniDBReader.h"
 #include "platform/UPgConnection.h"
@@ -25,26 +29,32 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments();
     const qint64 rows = args.size() > 1 ? args[1].toLongLong() : 1000000;
     const int fetchRows = args.size() > 2 ? args[2].toInt() : 10000;
+    const QString table = args.size() > 3 ? args[3] : QString();
     try {
         TPgConnectParams params;
         params.Port = 0; // libpq's environment decides
         TPgConnection connection(params);
         connection.Open();
-        connection.Exec(QStringLiteral("drop table if exists rowferry_read_memory"));
-        connection.Exec(QStringLiteral("create unlogged table rowferry_read_memory as "
-                                       "select g as id, md5(g::text) as label, now() as at "
-                                       "from generate_series(1, %1) g")
-                            .arg(rows));
+        if (table.isEmpty()) {
+            connection.Exec(QStringLiteral("drop table if exists rowferry_read_memory"));
+            connection.Exec(QStringLiteral("create unlogged table rowferry_read_memory as "
+                                           "select g as id, md5(g::text) as label, now() as at "
+                                           "from generate_series(1, %1) g")
+                                .arg(rows));
+        }
         const long before = PeakRssKb();
 
         TUniDBReader reader;
         reader.SetConnection(&connection);
         reader.SetFetchRows(fetchRows);
         reader.SetSourceKind(QStringLiteral("Table"));
-        reader.SetSql(QStringLiteral("select * from rowferry_read_memory"));
+        reader.SetSql(QStringLiteral("select * from ") +
+                      (table.isEmpty() ? QStringLiteral("rowferry_read_memory")
+                                       : connection.EscapeIdentifier(table)));
         QElapsedTimer timer;
         timer.start();
         reader.Open();
+        const qint64 openMs = timer.elapsed();
         const int count = reader.RecordCount();
         qint64 read = 0, characters = 0;
         while (reader.HasNext()) {
@@ -55,13 +65,15 @@ int main(int argc, char** argv) {
         }
         reader.Close();
         const qint64 ms = timer.elapsed();
-        connection.Exec(QStringLiteral("drop table rowferry_read_memory"));
+        if (table.isEmpty())
+            connection.Exec(QStringLiteral("drop table rowferry_read_memory"));
 
-        std::printf("rows read: %lld of %lld (count %d), fetch rows %d, %lld characters\n",
-                    read, rows, count, reader.GetFetchRows(), characters);
-        std::printf("time: %lld ms\n", ms);
+        const qint64 expected = table.isEmpty() ? rows : count;
+        std::printf("rows read: %lld of %lld (count %d), fetch rows %d, %lld characters\n", read,
+                    expected, count, reader.GetFetchRows(), characters);
+        std::printf("time: %lld ms (opening and counting: %lld ms)\n", ms, openMs);
         std::printf("peak RSS: %ld kB (before reading: %ld kB)\n", PeakRssKb(), before);
-        return read == rows ? 0 : 1;
+        return read == expected ? 0 : 1;
     } catch (const TException& error) {
         std::fprintf(stderr, "%s\n", qPrintable(error.Message()));
         return 1;
