@@ -419,7 +419,9 @@ std::optional<QString> TSqlCreator::ConvertValue(int index, const QString& value
     if (value.isNull())
         return std::nullopt;
     const TField& field = Field(index);
-    if (value.contains(QChar(0)))
+    // A database's own text form never holds NUL (PostgreSQL text can not); other
+    // values are checked so that the target's refusal is not a whole batch's.
+    if (!field.AsIs && value.contains(QChar(0)))
         throw TException(QStringLiteral("The value of field %1 holds a NUL character, which "
                                         "PostgreSQL can not store")
                              .arg(field.Name));

@@ -110,9 +110,17 @@ char* WriteCopyValue(char* to, QStringView value) {
             const __m128i backslash = _mm_cmpeq_epi16(units, _mm_set1_epi16('\\'));
             const __m128i special = _mm_or_si128(_mm_andnot_si128(ascii, _mm_set1_epi16(-1)),
                                                  _mm_or_si128(control, backslash));
-            if (_mm_movemask_epi8(special) != 0)
+            const __m128i packed = _mm_packus_epi16(units, units);
+            // Room for three bytes per unit left leaves the whole store in bounds.
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(to), packed);
+            const int mask = _mm_movemask_epi8(special);
+            if (mask != 0) {
+                // The plain units before the first special one are written already.
+                const int plain = __builtin_ctz(unsigned(mask)) / 2;
+                to += plain;
+                from += plain;
                 break;
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(units, units));
+            }
             to += 8;
             from += 8;
         }
