@@ -132,7 +132,7 @@ void TKeyedCopyExecutor::Run(const QString& sql, bool guarded) {
 void TKeyedCopyExecutor::ChunkCopied() {
     const int rounds = Rounds();
     if (rounds <= 1) {
-        WriteRound({});
+        Run(WriteSql({}), false);
     } else {
         // Each round is a few statements; past a point one statement per record is fewer.
         if (rounds > PlainRounds && qsizetype(rounds) * 4 > ChunkRows())
@@ -141,8 +141,9 @@ void TKeyedCopyExecutor::ChunkCopied() {
                                  .arg(ChunkRows()));
         const QString index = NumberRounds(rounds);
         for (int round = 1; round <= rounds; ++round)
-            WriteRound(QStringLiteral("s.") + FHelper->QuoteName(FRound) + QStringLiteral(" = ") +
-                       QString::number(round));
+            Run(WriteSql(QStringLiteral("s.") + FHelper->QuoteName(FRound) + QStringLiteral(" = ") +
+                         QString::number(round)),
+                false);
         if (!index.isEmpty())
             Run(QStringLiteral("drop index ") + index, false);
     }
@@ -185,13 +186,13 @@ QString TKeyedCopyExecutor::NumberRounds(int rounds) {
     return helper.GetFullTableName(QStringLiteral("pg_temp"), name);
 }
 
-// Updates the target rows of the round's keys; an upsert then inserts the round's
-// records whose key the target lacks, in the order they came.
-void TKeyedCopyExecutor::WriteRound(const QString& roundFilter) {
+// Updates the target rows of the round's keys; an upsert then inserts, in the order
+// they came, the round's records whose key updated no row, as each record's own
+// statement does.
+QString TKeyedCopyExecutor::WriteSql(const QString& roundFilter) const {
     const TDBHelper& helper = *FHelper;
     const QString table = SqlCreator().GetFullTableName();
-    const QString match = QStringLiteral("t.") + helper.QuoteName(FKey) + QStringLiteral(" = s.") +
-                          helper.QuoteName(FKey);
+    const QString key = helper.QuoteName(FKey);
     const QString also = roundFilter.isEmpty() ? QString() : QStringLiteral(" and ") + roundFilter;
     QStringList assignments;
     QStringList values;
@@ -201,18 +202,18 @@ void TKeyedCopyExecutor::WriteRound(const QString& roundFilter) {
         if (field != FKey)
             assignments << name + QStringLiteral(" = s.") + name;
     }
-    Run(QStringLiteral("update ") + table + QStringLiteral(" t set ") +
-            assignments.join(QStringLiteral(", ")) + QStringLiteral(" from ") + FTemp +
-            QStringLiteral(" s where ") + match + also,
-        false);
+    const QString update = QStringLiteral("update ") + table + QStringLiteral(" t set ") +
+                           assignments.join(QStringLiteral(", ")) + QStringLiteral(" from ") +
+                           FTemp + QStringLiteral(" s where t.") + key + QStringLiteral(" = s.") +
+                           key + also;
     if (!FUpsert)
-        return;
-    Run(QStringLiteral("insert into ") + table + QStringLiteral(" (") +
-            helper.JoinQuotedNames(FFields) + QStringLiteral(") ") + helper.InsertValuesOverride() +
-            QStringLiteral("select ") + values.join(QStringLiteral(", ")) +
-            QStringLiteral(" from ") + FTemp +
-            QStringLiteral(" s where not exists (select 1 from ") + table +
-            QStringLiteral(" t where ") + match + QStringLiteral(")") + also +
-            QStringLiteral(" order by s.") + helper.QuoteName(FSeq),
-        false);
+        return update;
+    return QStringLiteral("with updated as (") + update + QStringLiteral(" returning t.") + key +
+           QStringLiteral(")\r\ninsert into ") + table + QStringLiteral(" (") +
+           helper.JoinQuotedNames(FFields) + QStringLiteral(") ") + helper.InsertValuesOverride() +
+           QStringLiteral("select ") + values.join(QStringLiteral(", ")) +
+           QStringLiteral(" from ") + FTemp +
+           QStringLiteral(" s where not exists (select 1 from updated u where u.") + key +
+           QStringLiteral(" = s.") + key + QStringLiteral(")") + also +
+           QStringLiteral(" order by s.") + helper.QuoteName(FSeq);
 }

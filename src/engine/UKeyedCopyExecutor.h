@@ -45,7 +45,7 @@ private:
     void Run(const QString& sql, bool guarded);
     int Rounds();
     QString NumberRounds(int rounds);
-    void WriteRound(const QString& roundFilter);
+    QString WriteSql(const QString& roundFilter) const;
 
     std::unique_ptr<TDBHelper> FHelper;
     bool FUpsert = false;
