@@ -117,13 +117,11 @@ std::unique_ptr<TDBWriteExecutor> TKeyedCopyExecutor::NewReplayExecutor() {
     return road;
 }
 
-// A statement of a chunk needs no guard: a failure rolls the whole chunk back.
-void TKeyedCopyExecutor::Run(const QString& sql, bool guarded) {
+TPgResult TKeyedCopyExecutor::Run(const QString& sql, bool guarded) {
     try {
         if (guarded)
-            Execute([&] { return Connection().Exec(sql); });
-        else
-            Connection().Exec(sql);
+            return Execute([&] { return Connection().Exec(sql); });
+        return Connection().Exec(sql);
     } catch (const std::exception& error) {
         throw TException(sql + QStringLiteral("\r\n") + ExceptionMessage(error));
     }
@@ -135,10 +133,13 @@ void TKeyedCopyExecutor::ChunkCopied() {
         Run(WriteSql({}), false);
     } else {
         // Each round is a few statements; past a point one statement per record is fewer.
-        if (rounds > PlainRounds && qsizetype(rounds) * 4 > ChunkRows())
-            throw TException(QStringLiteral("A key repeats %1 times in a chunk of %2 records")
-                                 .arg(rounds)
-                                 .arg(ChunkRows()));
+        if (rounds > PlainRounds && qsizetype(rounds) * 4 > ChunkRows()) {
+            const QString reason = QStringLiteral("A key repeats %1 times in a chunk of %2 records")
+                                       .arg(rounds)
+                                       .arg(ChunkRows());
+            TLog::GetLogger().Debug(QStringLiteral("TKeyedCopyExecutor: ") + reason);
+            throw TException(reason);
+        }
         const QString index = NumberRounds(rounds);
         for (int round = 1; round <= rounds; ++round)
             Run(WriteSql(QStringLiteral("s.") + FHelper->QuoteName(FRound) + QStringLiteral(" = ") +
@@ -156,12 +157,8 @@ int TKeyedCopyExecutor::Rounds() {
     const QString sql = QStringLiteral("select max(n) from (select count(*) as n from ") + FTemp +
                         QStringLiteral(" where ") + key + QStringLiteral(" is not null group by ") +
                         key + QStringLiteral(") c");
-    try {
-        const TPgResult result = Connection().Exec(sql);
-        return result.IsNull(0, 0) ? 0 : result.Value(0, 0).toInt();
-    } catch (const std::exception& error) {
-        throw TException(sql + QStringLiteral("\r\n") + ExceptionMessage(error));
-    }
+    const TPgResult result = Run(sql, false);
+    return result.IsNull(0, 0) ? 0 : result.Value(0, 0).toInt();
 }
 
 // The n-th record of a key goes into round n; records with a NULL key stay in round 1.

@@ -12,8 +12,9 @@ class TDBHelper;
 // chunk's transaction. The result is that of one statement per record in order: every
 // record passes the target's checks (a key repeated in the chunk is written in rounds,
 // its n-th record in round n), the last record of a key wins, an upsert inserts the
-// first record of a new key and every record with a NULL key, and a refused chunk is
-// written again one statement per record.
+// first record of a new key and every record with a NULL key, and a refused chunk, or
+// one whose key repeats more often than rounds pay for, is written again one statement
+// per record.
 class TKeyedCopyExecutor : public TCopyExecutor {
 public:
     // Rounds that plain scans of the temporary table serve; more get an index.
@@ -29,11 +30,9 @@ public:
     void Start() override;
     void Finish() override;
 
-    // The temporary table, quoted and schema-qualified; empty before Start.
-    const QString& TempTable() const { return FTemp; }
-
 protected:
     QString CopySql() override;
+    // Its statements run unguarded: a failure rolls the whole chunk back.
     void ChunkCopied() override;
     std::unique_ptr<TDBWriteExecutor> NewReplayExecutor() override;
 
@@ -42,7 +41,7 @@ private:
     void DropTempTable();
     // Raises the statement with the server's message; guarded keeps a caller's
     // transaction usable after a failure.
-    void Run(const QString& sql, bool guarded);
+    TPgResult Run(const QString& sql, bool guarded);
     int Rounds();
     QString NumberRounds(int rounds);
     QString WriteSql(const QString& roundFilter) const;

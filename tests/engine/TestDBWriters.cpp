@@ -530,17 +530,25 @@ TEST(DBWriters, RefusedRecordsInTheMiddleOfCopyChunks) {
 
 // Inside a caller's transaction a refused chunk leaves the transaction usable.
 TEST(DBWriters, CopyChunksInsideATransaction) {
-    TWriteFixture f("create table n (id int primary key, v int check (v <> 3), w text); "
-                    "create table n_src (like n)");
-    f.Describe("n_src", "n", QStringLiteral("Append"));
-    f.Target->Begin();
-    TCopyExecutor executor;
-    const TCopyRun run = WriteThrough(f, executor,
-                                      {{"1", "1", "a"}, {"2", "2", "b"}, {"3", "3", "c"}, {"4", "4", "d"}});
-    ASSERT_EQ(run.Rejected.size(), 1u);
-    EXPECT_EQ(run.Rejected[0].Values, (QStringList{"3", "3", "c"}));
-    f.Target->Commit();
-    EXPECT_EQ(f.Db.Scalar("select string_agg(id::text, ',' order by id) from n"), "1,2,4");
+    for (const char* loadType : {"Append", "Upsert"}) {
+        SCOPED_TRACE(loadType);
+        TWriteFixture f("create table n (id int primary key, v int check (v <> 3), w text); "
+                        "create table n_src (like n)");
+        f.Describe("n_src", "n", QString::fromLatin1(loadType));
+        f.Target->Begin();
+        std::unique_ptr<TCopyExecutor> executor;
+        if (std::string(loadType) == "Append")
+            executor = std::make_unique<TCopyExecutor>();
+        else
+            executor = std::make_unique<TKeyedCopyExecutor>();
+        const TCopyRun run = WriteThrough(
+            f, *executor, {{"1", "1", "a"}, {"2", "2", "b"}, {"3", "3", "c"}, {"4", "4", "d"}});
+        ASSERT_EQ(run.Rejected.size(), 1u);
+        EXPECT_EQ(run.Rejected[0].Values, (QStringList{"3", "3", "c"}));
+        f.Target->Commit();
+        EXPECT_EQ(f.Db.Scalar("select string_agg(id::text, ',' order by id) from n"), "1,2,4");
+        EXPECT_EQ(f.Db.Scalar("select count(*) from pg_class where relpersistence = 't'"), "0");
+    }
 }
 
 namespace {
