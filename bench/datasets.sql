@@ -71,5 +71,5 @@ CREATE TABLE upsert (
     filler char(84)
 );
 INSERT INTO upsert
-SELECT g, (g - 1) / 100000 + 1, (g * 7919) % 20001 - 10000, md5(g::text)
+SELECT g, (g - 1) / 100000 + 1, (g::bigint * 7919) % 20001 - 10000, md5(g::text)
 FROM generate_series(1, :upsert_rows) g;
