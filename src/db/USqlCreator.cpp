@@ -247,6 +247,12 @@ bool TSqlCreator::IsWrittenAsIs(int index) const {
     return Field(index).AsIs;
 }
 
+bool TSqlCreator::PassesThrough(int index) const {
+    const TField& field = Field(index);
+    return field.NullMarker.isEmpty() && field.DateFunction.isEmpty() &&
+           (field.AsIs || field.Class == TValueClass::Other);
+}
+
 QString TSqlCreator::GetFullTableName() const {
     if (!FTableStruct)
         throw TException(QStringLiteral("TSqlCreator has no table structure"));

@@ -89,6 +89,9 @@ public:
     bool HasDateConversions() const;
     // True when the field's values are written exactly as the source gave them.
     bool IsWrittenAsIs(int index) const;
+    // True when ConvertValue gives a database source's values back unchanged: no null
+    // marker, and the value is written as it is or is plain text.
+    bool PassesThrough(int index) const;
 
     // The field has a non-empty null marker and the value equals it, ignoring case.
     bool IsNullMarker(const QString& fieldName, const QString& value) const;

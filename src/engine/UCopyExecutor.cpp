@@ -55,6 +55,7 @@ void TCopyExecutor::Start() {
     FFailureText.clear();
     FReplayedChunks = 0;
     FValues.assign(size_t(creator.FieldCount()), std::nullopt);
+    FRawValues.assign(FValues.size(), std::nullopt);
     ClearChunk();
 }
 
@@ -68,10 +69,27 @@ void TCopyExecutor::SetValue(int, int column, const QString& text) {
     if (!same)
         FChanged.push_back({FChunkRows, column, text});
     FValues[size_t(column)] = std::move(value);
+    FRawValues[size_t(column)].reset();
+}
+
+// Such a value is its own source text in the chunk, so a replay needs nothing more.
+bool TCopyExecutor::TakesRawValue(int column) const {
+    return column >= 0 && size_t(column) < FRawValues.size() && SqlCreator().PassesThrough(column);
+}
+
+void TCopyExecutor::SetRawValue(int, int column, QByteArrayView text, bool isNull) {
+    if (column < 0 || size_t(column) >= FRawValues.size())
+        throw TException(QStringLiteral("No field at column %1").arg(column));
+    FValues[size_t(column)].reset();
+    if (isNull)
+        FRawValues[size_t(column)].reset();
+    else
+        FRawValues[size_t(column)] = text;
 }
 
 void TCopyExecutor::ClearRecord() {
     std::fill(FValues.begin(), FValues.end(), std::nullopt);
+    std::fill(FRawValues.begin(), FRawValues.end(), std::nullopt);
     // Changes noted for a record that is not written belong to no row.
     while (!FChanged.empty() && FChanged.back().Row == FChunkRows)
         FChanged.pop_back();
@@ -83,15 +101,20 @@ void TCopyExecutor::Write(int) {
     const qsizetype start = FChunk.size();
     // Room for the whole line at once: a separator or line feed and \N at most per value.
     qsizetype room = 3 * qsizetype(FValues.size());
-    for (const std::optional<QString>& value : FValues)
-        if (value)
-            room += CopyValueRoom(*value);
+    for (size_t c = 0; c < FValues.size(); ++c) {
+        if (FRawValues[c])
+            room += 2 * FRawValues[c]->size();
+        else if (FValues[c])
+            room += CopyValueRoom(*FValues[c]);
+    }
     FChunk.resize(start + room);
     char* to = FChunk.data() + start;
     for (size_t c = 0; c < FValues.size(); ++c) {
         if (c > 0)
             *to++ = '\t';
-        if (FValues[c]) {
+        if (FRawValues[c]) {
+            to = WriteCopyBytes(to, *FRawValues[c]);
+        } else if (FValues[c]) {
             to = WriteCopyValue(to, *FValues[c]);
         } else {
             *to++ = '\\';
@@ -102,6 +125,7 @@ void TCopyExecutor::Write(int) {
     FChunk.truncate(to - FChunk.data());
     ++FChunkRows;
     std::fill(FValues.begin(), FValues.end(), std::nullopt);
+    std::fill(FRawValues.begin(), FRawValues.end(), std::nullopt);
     try {
         FPump->PutData(QByteArrayView(FChunk).sliced(start));
     } catch (const TException&) {

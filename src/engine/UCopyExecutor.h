@@ -25,6 +25,8 @@ public:
     void Finish() override;
     void Write(int row) override;
     void SetValue(int row, int column, const QString& text) override;
+    bool TakesRawValue(int column) const override;
+    void SetRawValue(int row, int column, QByteArrayView text, bool isNull) override;
     void ClearRecord() override;
     std::vector<TRejectedRow> TakeRejectedRows() override;
 
@@ -69,6 +71,8 @@ private:
     int FChunkRows = 0;
     std::vector<TChangedValue> FChanged;
     std::vector<std::optional<QString>> FValues;
+    // Values taken as the source's UTF-8 text; an empty slot uses FValues.
+    std::vector<std::optional<QByteArrayView>> FRawValues;
     std::vector<TRejectedRow> FRejected;
     int FReplayedChunks = 0;
 };

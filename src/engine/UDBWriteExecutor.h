@@ -29,6 +29,11 @@ public:
     // The target connection, not owned.
     virtual void SetConnection(TPgConnection* connection) { FConnection = connection; }
 
+    // True when the column's value may come as a database source's own UTF-8 text.
+    virtual bool TakesRawValue(int) const { return false; }
+    virtual void SetRawValue(int row, int column, QByteArrayView text, bool isNull) {
+        SetValue(row, column, TextOfRawValue(text, isNull));
+    }
     // Forgets the values set for a record that is not going to be written.
     virtual void ClearRecord() = 0;
     // Records refused since the last call, each with its values and the database's message.

@@ -1,5 +1,7 @@
 #include "engine/UDataReader.h"
 
+#include "app/UException.h"
+
 int TDataReader::Index() const {
     return FIndex;
 }
@@ -31,4 +33,12 @@ QString TDataReader::FilteredValue(int column) const {
 
 bool TDataReader::NoRecordCount() const {
     return false;
+}
+
+bool TDataReader::GivesRawValues() const {
+    return false;
+}
+
+bool TDataReader::RawValue(int, QByteArrayView&) const {
+    throw TException(ClassName() + QStringLiteral(" gives no raw values"));
 }

@@ -2,6 +2,7 @@
 
 #include "app/UObject.h"
 
+#include <QByteArrayView>
 #include <QString>
 
 // The source side of a copy: walks records forward and hands out each column's value
@@ -28,6 +29,11 @@ public:
     virtual QString Value(int column) const = 0;
     // The value in the form in which it is written.
     virtual QString FilteredValue(int column) const;
+    // True when RawValue gives the written form of every column as the source's own
+    // UTF-8 text, so that a writer may take it without a QString in between.
+    virtual bool GivesRawValues() const;
+    // The current record's value as UTF-8 text, valid until Next; false for NULL.
+    virtual bool RawValue(int column, QByteArrayView& text) const;
     // Total number of records, -1 when counting failed.
     virtual int RecordCount() const = 0;
     virtual int ColumnCount() const = 0;

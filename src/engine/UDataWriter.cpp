@@ -46,3 +46,18 @@ QString TDataWriter::Describe() const {
     return QStringLiteral("DataWriter class ") + ClassName() + QStringLiteral("\r\n") +
            QStringLiteral(" Desc: ") + Desc();
 }
+
+bool TDataWriter::TakesRawValue(int) const {
+    return false;
+}
+
+void TDataWriter::SetRawValue(int column, QByteArrayView text, bool isNull) {
+    SetValue(column, TextOfRawValue(text, isNull));
+}
+
+QString TextOfRawValue(QByteArrayView text, bool isNull) {
+    if (isNull)
+        return QString();
+    // Through a view with data: empty text stays a non-null QString.
+    return QString::fromUtf8(QByteArrayView(text.data() ? text.data() : "", text.size()));
+}

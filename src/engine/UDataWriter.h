@@ -2,12 +2,16 @@
 
 #include "app/UObject.h"
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <vector>
 
 class TTableStruct;
+
+// The QString of a raw value: null for NULL, empty text non-null.
+QString TextOfRawValue(QByteArrayView text, bool isNull);
 
 // A record that a writer could not write, with the values it was given (a NULL value
 // a null QString) and the database's message for it.
@@ -50,6 +54,11 @@ public:
     // How the records reach the target, for the log ("COPY", ...); empty when there is
     // only one way.
     virtual QString WriteRoad() const;
+    // True when the column's values go out exactly as a database source gives them,
+    // so that SetRawValue may take the source's own UTF-8 text (after BeforeWork).
+    virtual bool TakesRawValue(int column) const;
+    // SetValue for a value as UTF-8 text, used until the next record; isNull for NULL.
+    virtual void SetRawValue(int column, QByteArrayView text, bool isNull);
 
     QString Describe() const;
 };

@@ -70,6 +70,10 @@ void TGridDataConverter::StartConvert() {
         FWriter->BeforeWork();
     }
     Status().WriteRoad = FWriter->WriteRoad();
+    FRawColumns.assign(size_t(std::max(FColumnCount, 0)), 0);
+    if (FReader->GivesRawValues())
+        for (int c = 0; c < FColumnCount; ++c)
+            FRawColumns[size_t(c)] = FWriter->TakesRawValue(c) ? 1 : 0;
     Debug(QStringLiteral("TGridDataConverter.StartConvert DataReader.GotoIndex"));
     if (!FReader->NoRecordCount() && FReader->RecordCount() > 0)
         FReader->GotoIndex(1);
@@ -79,6 +83,11 @@ void TGridDataConverter::StartConvert() {
 void TGridDataConverter::ConvertOneRecord() {
     FWriter->NewRecord();
     for (int c = 0; c < FColumnCount; ++c) {
+        if (FRawColumns[size_t(c)]) {
+            if (!ConvertRawValue(c))
+                return;
+            continue;
+        }
         QString value;
         try {
             value = FReader->FilteredValue(c);
@@ -107,6 +116,25 @@ void TGridDataConverter::ConvertOneRecord() {
         LogWriteFailure(FReader->Position(), outcome.Message);
         WriteError(outcome.Message);
     }
+}
+
+// The value goes over as the source's own text; false when it failed, the error counted.
+bool TGridDataConverter::ConvertRawValue(int column) {
+    QByteArrayView text;
+    bool isNull = false;
+    try {
+        isNull = !FReader->RawValue(column, text);
+    } catch (const std::exception& error) {
+        ReadError(ExceptionMessage(error));
+        return false;
+    }
+    try {
+        FWriter->SetRawValue(column, text, isNull);
+    } catch (const std::exception& error) {
+        SetValueError(ExceptionMessage(error), column, TextOfRawValue(text, isNull));
+        return false;
+    }
+    return true;
 }
 
 TGridDataConverter::TWriteOutcome TGridDataConverter::CallWriter(void (TDataWriter::*step)()) {

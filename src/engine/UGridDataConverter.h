@@ -35,6 +35,7 @@ private:
 
     // Runs a writer step, catching its failure, and takes the records it refused.
     TWriteOutcome CallWriter(void (TDataWriter::*step)());
+    bool ConvertRawValue(int column);
     bool StartsWriter() const;
     bool FinishesWriter() const;
     // Each refused record of a batch is one error and one rejected-row line.
@@ -46,6 +47,8 @@ private:
 
     TConvertItemContext* FItem = nullptr;
     int FColumnCount = 0;
+    // Columns whose values go from reader to writer as the source's own text.
+    std::vector<char> FRawColumns;
     TDataReader* FReader = nullptr;
     TDataWriter* FWriter = nullptr;
     TBadFileCreator* FBadFile = nullptr;

@@ -162,6 +162,20 @@ QString TUniDBReader::Value(int column) const {
     return FQuery->Text(column);
 }
 
+bool TUniDBReader::GivesRawValues() const {
+    return true;
+}
+
+bool TUniDBReader::RawValue(int column, QByteArrayView& text) const {
+    if (column < 0 || column >= FQuery->FieldCount() || FQuery->Eof())
+        throw TException(QStringLiteral("TUniDBReader.RawValue: no value at column ") +
+                         QString::number(column) + Position());
+    if (FQuery->IsNull(column))
+        return false;
+    text = FQuery->RawValue(column);
+    return true;
+}
+
 QString TUniDBReader::FilteredValue(int column) const {
     return Value(column);
 }

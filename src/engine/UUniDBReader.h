@@ -34,6 +34,8 @@ public:
     QString FieldName(int column) const override;
     QString Value(int column) const override;
     QString FilteredValue(int column) const override;
+    bool GivesRawValues() const override;
+    bool RawValue(int column, QByteArrayView& text) const override;
     // Rows of the first fetch (and the least of any); outside 1..65535 it falls back to 50.
     void SetFetchRows(int count) override;
     int GetFetchRows() const override;

@@ -86,6 +86,14 @@ void TUniDBWriter::SetValue(int column, const QString& text) {
     Executor().SetValue(FRowNumber, column, text);
 }
 
+bool TUniDBWriter::TakesRawValue(int column) const {
+    return FExecutor && FExecutor->TakesRawValue(column);
+}
+
+void TUniDBWriter::SetRawValue(int column, QByteArrayView text, bool isNull) {
+    Executor().SetRawValue(FRowNumber, column, text, isNull);
+}
+
 void TUniDBWriter::Write() {
     Executor().Write(FRowNumber);
     ++FRowNumber;

@@ -26,6 +26,8 @@ public:
     QString Desc() const override;
     std::vector<TRejectedRow> TakeRejectedRows() override;
     QString WriteRoad() const override;
+    bool TakesRawValue(int column) const override;
+    void SetRawValue(int column, QByteArrayView text, bool isNull) override;
 
     // Sets WriteMode; "one_by_one" here.
     virtual void SelectWriteMode();

@@ -160,6 +160,44 @@ char* WriteCopyValue(char* to, QStringView value) {
     return to;
 }
 
+char* WriteCopyBytes(char* to, QByteArrayView text) {
+    const char* from = text.data();
+    const char* end = from + text.size();
+    while (from < end) {
+#ifdef __SSE2__
+        while (end - from >= 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+            const __m128i special = _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\')),
+                             _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t'))),
+                _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')),
+                             _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to), bytes);
+            const int mask = _mm_movemask_epi8(special);
+            if (mask != 0) {
+                const int plain = __builtin_ctz(unsigned(mask));
+                to += plain;
+                from += plain;
+                break;
+            }
+            to += 16;
+            from += 16;
+        }
+        if (from == end)
+            break;
+#endif
+        const char c = *from++;
+        switch (c) {
+        case '\\': *to++ = '\\'; *to++ = '\\'; break;
+        case '\t': *to++ = '\\'; *to++ = 't'; break;
+        case '\n': *to++ = '\\'; *to++ = 'n'; break;
+        case '\r': *to++ = '\\'; *to++ = 'r'; break;
+        default: *to++ = c;
+        }
+    }
+    return to;
+}
+
 void AppendCopyValue(QByteArray& out, QStringView value) {
     const qsizetype start = out.size();
     out.resize(start + CopyValueRoom(value));

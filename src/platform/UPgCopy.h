@@ -16,6 +16,9 @@ void AppendCopyRow(QByteArray& out, const TPgParams& values);
 void AppendCopyValue(QByteArray& out, QStringView value);
 // The same into memory of at least CopyValueRoom(value) bytes; answers the end.
 char* WriteCopyValue(char* to, QStringView value);
+// UTF-8 text into the copy format, escaped, into memory of at least twice its size;
+// answers the end.
+char* WriteCopyBytes(char* to, QByteArrayView text);
 // Bytes that one value can take in the copy format: three per UTF-16 unit at most.
 inline qsizetype CopyValueRoom(QStringView value) {
     return value.size() * 3;

@@ -655,3 +655,40 @@ TEST(DBWriters, KeyedCopyGivesWhatStatementsGive) {
             << keyed.back().Message.toStdString();
     }
 }
+
+// Through the converter a COPY takes the columns that need no conversion as the source's
+// own text and converts the others; the table and the errors are those of multi-row inserts.
+TEST(DBWriters, CopyTakesSourceTextBesideConvertedValues) {
+    const char* ddl =
+        "create table typed (id int primary key, n float8, t text, w text, v int check (v <> 37)); "
+        "create table texts (id int, n text, t text, w text, v int); "
+        "insert into texts values (1, '1,234.50', 'none', E'tab\\there\\nline \\\\ \\u00fc', 1), "
+        "(2, 'N/A', 'kept', '', 37), (3, '(7)', null, null, 3), "
+        "(4, '-0.5', 'NONE', E'\\\\N', null)";
+    std::map<std::string, std::string> tables;
+    for (const char* mode : {"copy", "values_array"}) {
+        SCOPED_TRACE(mode);
+        TWriteFixture f(ddl);
+        f.Describe("texts", "typed", QStringLiteral("Append"));
+        f.TargetStruct.NullMarkers.SetValue("t", "none");
+        TModeWriter writer{QString::fromLatin1(mode)};
+        f.Attach(writer);
+        if (std::string(mode) == "copy") {
+            writer.BeforeWork();
+            std::string taken;
+            for (int c = 0; c < 5; ++c)
+                taken += writer.TakesRawValue(c) ? '1' : '0';
+            EXPECT_EQ(taken, "10011");
+            writer.AfterWork();
+        }
+        const TConvertStatus status = f.Copy(writer);
+        EXPECT_EQ(status.ErrorCount, 1);
+        EXPECT_EQ(status.Written, 3);
+        EXPECT_TRUE(f.Errors.contains("violates check constraint")) << f.Errors.toStdString();
+        tables[mode] = Rows(f.Db, "select id, n, coalesce(t, 'NULL:'), w || '|' || length(w), v "
+                                  "from typed order by id");
+    }
+    EXPECT_EQ(tables["copy"], tables["values_array"]);
+    EXPECT_EQ(tables["copy"],
+              "1,1234.5,NULL:,tab\there\nline \\ \u00fc|17,1|3,7,NULL:,NULL,3|4,-0.5,NULL:,\\N|2,NULL");
+}
