@@ -8,6 +8,7 @@
 # Reads host, port, user, work, rowferry, benchcopy, many_tables and upsert_rows
 # (and PGPASSWORD) from the environment that run.sh sets.
 set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
 tool=$1
 if [ "$tool" = fits ]; then
     tool_asked=$2
@@ -78,23 +79,8 @@ pump() {
     "$benchcopy" "$host" "$port" "$user" bench_src bench_dst $(tables) >/dev/null
 }
 
-# Logons through the cluster's socket folder, where the private cluster trusts
-# local users, so the session files hold no password.
-logon() {
-    cat <<INI
-[$1]
-SavePassword=0
-PasswordEncrypted=1
-Password=
-UseUnicode=1
-UseSSH=0
-DBType=PostgreSQL
-Server=$host
-Port=$port
-Username=$user
-Database=$2
-INI
-}
+# A logon section for the private cluster, without a password.
+logon() { bash "$root/scripts/logon-section.sh" "$1" "$host" "$port" "$user" "$2"; }
 
 session_path() {
     case $dataset in

@@ -28,23 +28,8 @@ sql -d postgres -c "CREATE DATABASE shop_source" -c "CREATE DATABASE shop_target
 sql -d shop_source -f "$root/scripts/sample/source.sql" >/dev/null
 sql -d shop_target -f "$root/scripts/sample/target.sql"
 
-# Logons through the cluster's socket folder, where the private cluster trusts
-# local users, so the session files hold no password.
-logon() {
-    cat <<INI
-[$1]
-SavePassword=0
-PasswordEncrypted=1
-Password=
-UseUnicode=1
-UseSSH=0
-DBType=PostgreSQL
-Server=$ROWFERRY_TEST_PGSOCKET
-Port=$ROWFERRY_TEST_PGPORT
-Username=$ROWFERRY_TEST_PGUSER
-Database=$2
-INI
-}
+# A logon section for the private cluster, without a password.
+logon() { bash "$root/scripts/logon-section.sh" "$1" "$ROWFERRY_TEST_PGSOCKET" "$ROWFERRY_TEST_PGPORT" "$ROWFERRY_TEST_PGUSER" "$2"; }
 
 mkdir -p "$work/sessions"
 {
