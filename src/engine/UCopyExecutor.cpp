@@ -9,6 +9,8 @@
 #include "platform/UPgCopy.h"
 #include "platform/UPgCopyPump.h"
 
+#include <limits>
+
 namespace {
 const QString ChunkSavepoint = QStringLiteral("rowferry_copy");
 } // namespace
@@ -54,6 +56,7 @@ void TCopyExecutor::Start() {
     FRejected.clear();
     FFailureText.clear();
     FReplayedChunks = 0;
+    FChunkRowLimit = FirstChunkRows;
     FValues.assign(size_t(creator.FieldCount()), std::nullopt);
     FRawValues.assign(FValues.size(), std::nullopt);
     ClearChunk();
@@ -133,7 +136,7 @@ void TCopyExecutor::Write(int) {
         FailChunk();
         return;
     }
-    if (FChunk.size() >= FChunkBytes)
+    if (FChunk.size() >= FChunkBytes || FChunkRows >= FChunkRowLimit)
         EndChunk();
 }
 
@@ -185,6 +188,8 @@ void TCopyExecutor::EndChunk() {
         FailChunk();
         return;
     }
+    if (FChunkRowLimit < std::numeric_limits<int>::max() / 2)
+        FChunkRowLimit *= 2;
     ClearChunk();
 }
 
@@ -195,6 +200,7 @@ void TCopyExecutor::FailChunk() {
     }
     CloseChunkTransaction(false);
     Replay();
+    FChunkRowLimit = FirstChunkRows;
     ClearChunk();
 }
 

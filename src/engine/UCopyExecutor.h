@@ -14,9 +14,14 @@ class TPgCopyPump;
 // the same way. A chunk the target refuses stores nothing; it is written again through
 // the statement road, so the same records land and the same ones are reported refused.
 // A chunk runs in a transaction of its own, or under a savepoint in the caller's.
+// The first chunk, and the first after a refused one, holds as many records as a
+// multi-row insert; each chunk written doubles the next, up to the chunk size in bytes.
+// So a copy that fails from the start (a wrong column map, an error limit) pays and
+// reports no more than the statement road would before it stops.
 class TCopyExecutor : public TDBWriteExecutor {
 public:
     static constexpr qsizetype DefaultChunkBytes = 16 * 1024 * 1024;
+    static constexpr int FirstChunkRows = 100;
 
     TCopyExecutor();
     ~TCopyExecutor() override;
@@ -69,6 +74,7 @@ private:
     qsizetype FChunkBytes = DefaultChunkBytes;
     QByteArray FChunk;
     int FChunkRows = 0;
+    int FChunkRowLimit = FirstChunkRows;
     std::vector<TChangedValue> FChanged;
     std::vector<std::optional<QString>> FValues;
     // Values taken as the source's UTF-8 text; an empty slot uses FValues.

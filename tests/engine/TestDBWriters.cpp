@@ -692,3 +692,22 @@ TEST(DBWriters, CopyTakesSourceTextBesideConvertedValues) {
     EXPECT_EQ(tables["copy"],
               "1,1234.5,NULL:,tab\there\nline \\ \u00fc|17,1|3,7,NULL:,NULL,3|4,-0.5,NULL:,\\N|2,NULL");
 }
+
+// A copy that fails from its first record stops at the error limit after as many
+// records through COPY as through multi-row inserts, not after a whole chunk.
+TEST(DBWriters, CopyThatFailsFromTheStartStopsAtTheErrorLimit) {
+    for (const char* mode : {"copy", "values_array"}) {
+        SCOPED_TRACE(mode);
+        TWriteFixture f("create table n (id int primary key, v int check (v > 0)); "
+                        "create table n_src (like n); "
+                        "insert into n_src select i, -i from generate_series(1, 5000) i");
+        f.Describe("n_src", "n", QStringLiteral("Append"));
+        TModeWriter writer{QString::fromLatin1(mode)};
+        f.Attach(writer);
+        const TConvertStatus status = f.Copy(writer, 10);
+        EXPECT_EQ(status.ErrorCount, 100);
+        EXPECT_EQ(status.Written, 0);
+        EXPECT_FALSE(status.StopReason.isEmpty());
+        EXPECT_EQ(f.Db.Scalar("select count(*) from n"), "0");
+    }
+}

@@ -106,7 +106,7 @@ struct TWriteFixture {
 
     // Copies the source table, ordered by id, into the writer; the errors logged on the
     // way are kept in Errors.
-    TConvertStatus Copy(TDataWriter& writer) {
+    TConvertStatus Copy(TDataWriter& writer, int errorsToAllow = 0) {
         TErrorLines errors;
         TUniDBReader reader;
         reader.SetConnection(Source.get());
@@ -115,6 +115,7 @@ struct TWriteFixture {
         reader.SetSql(QStringLiteral("select * from ") + SourceTable +
                       QStringLiteral(" order by id"));
         TFakeItem item(reader, writer);
+        item.ErrorsToAllow = errorsToAllow;
         TGridDataConverter converter;
         converter.SetItem(&item);
         converter.Execute();
