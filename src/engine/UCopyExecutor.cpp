@@ -9,7 +9,9 @@
 #include "platform/UPgCopy.h"
 #include "platform/UPgCopyPump.h"
 
+#include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace {
 const QString ChunkSavepoint = QStringLiteral("rowferry_copy");
@@ -147,15 +149,19 @@ void TCopyExecutor::Finish() {
     FChunk.squeeze();
 }
 
-void TCopyExecutor::BeginChunk() {
+void TCopyExecutor::BeginTransaction() {
     TPgConnection& connection = Connection();
     FOwnTransaction = !connection.InTransaction();
     if (FOwnTransaction)
         connection.Begin();
     else
         connection.Exec(QStringLiteral("SAVEPOINT ") + ChunkSavepoint);
+}
+
+void TCopyExecutor::BeginChunk() {
+    BeginTransaction();
     try {
-        FPump = std::make_unique<TPgCopyPump>(connection, FCopySql);
+        FPump = std::make_unique<TPgCopyPump>(Connection(), FCopySql);
     } catch (const std::exception& error) {
         CloseChunkTransaction(false);
         throw TException(FCopySql + QStringLiteral("\r\n") + ExceptionMessage(error));
@@ -182,6 +188,7 @@ void TCopyExecutor::EndChunk() {
     try {
         FPump->End();
         FPump.reset();
+        FCopiedRows = FChunkRows;
         ChunkCopied();
         CloseChunkTransaction(true);
     } catch (const TException&) {
@@ -204,13 +211,58 @@ void TCopyExecutor::FailChunk() {
     ClearChunk();
 }
 
-// The chunk's records go again through the statement road, from the COPY data kept for
-// them and the source texts that differ from it.
+// A refused chunk is copied again in halves, so that the records around a refused one
+// still go through COPY; a part of a hundred records or fewer that the target refuses
+// goes through the statement road, which finds the refused records themselves.
 void TCopyExecutor::Replay() {
     ++FReplayedChunks;
     TLog::GetLogger().Debug(QStringLiteral("TCopyExecutor: the target refused a chunk of ") +
                             QString::number(FChunkRows) +
-                            QStringLiteral(" records; writing them through statements"));
+                            QStringLiteral(" records; copying it again in parts"));
+    std::vector<qsizetype> lines{0};
+    for (qsizetype end = FChunk.indexOf('\n'); end >= 0; end = FChunk.indexOf('\n', end + 1))
+        lines.push_back(end + 1);
+    if (int(lines.size()) != FChunkRows + 1)
+        throw TException(QStringLiteral("TCopyExecutor: the chunk holds %1 lines for %2 records")
+                             .arg(lines.size() - 1)
+                             .arg(FChunkRows));
+    ReplayRows(lines, 0, FChunkRows);
+}
+
+void TCopyExecutor::ReplayRows(const std::vector<qsizetype>& lines, int first, int last) {
+    if (last - first <= FirstChunkRows) {
+        WriteThroughStatements(lines, first, last);
+        return;
+    }
+    const int middle = first + (last - first) / 2;
+    for (const auto& [from, to] : {std::pair(first, middle), std::pair(middle, last)})
+        if (!CopyRows(lines, from, to))
+            ReplayRows(lines, from, to);
+}
+
+// One COPY of the chunk's records from first to last, in a transaction of its own;
+// false when the target refused it, which leaves nothing of it behind.
+bool TCopyExecutor::CopyRows(const std::vector<qsizetype>& lines, int first, int last) {
+    BeginTransaction();
+    try {
+        TPgCopyIn copy(Connection(), FCopySql);
+        copy.PutData(QByteArrayView(FChunk).sliced(lines[size_t(first)],
+                                                   lines[size_t(last)] - lines[size_t(first)]));
+        copy.End();
+        FCopiedRows = last - first;
+        ChunkCopied();
+        CloseChunkTransaction(true);
+    } catch (const TException&) {
+        CloseChunkTransaction(false);
+        return false;
+    }
+    return true;
+}
+
+// The records from first to last through the statement road, from their COPY text and
+// the source texts that differ from it.
+void TCopyExecutor::WriteThroughStatements(const std::vector<qsizetype>& lines, int first,
+                                           int last) {
     std::unique_ptr<TDBWriteExecutor> road = NewReplayExecutor();
     road->SetSqlCreator(FSqlCreator);
     road->SetFieldNames(FFieldNames);
@@ -220,15 +272,15 @@ void TCopyExecutor::Replay() {
         for (TRejectedRow& row : road->TakeRejectedRows())
             FRejected.push_back(std::move(row));
     };
-    size_t changed = 0;
-    qsizetype lineStart = 0;
-    for (int row = 0; row < FChunkRows; ++row) {
-        const qsizetype lineEnd = FChunk.indexOf('\n', lineStart);
-        std::vector<std::optional<QString>> values =
-            ParseCopyLine(QByteArrayView(FChunk).sliced(lineStart, lineEnd - lineStart));
-        lineStart = lineEnd + 1;
-        for (; changed < FChanged.size() && FChanged[changed].Row == row; ++changed)
-            values[size_t(FChanged[changed].Column)] = FChanged[changed].Source;
+    auto changed = std::lower_bound(
+        FChanged.begin(), FChanged.end(), first,
+        [](const TChangedValue& value, int row) { return value.Row < row; });
+    for (int row = first; row < last; ++row) {
+        const qsizetype lineStart = lines[size_t(row)];
+        std::vector<std::optional<QString>> values = ParseCopyLine(
+            QByteArrayView(FChunk).sliced(lineStart, lines[size_t(row) + 1] - 1 - lineStart));
+        for (; changed != FChanged.end() && changed->Row == row; ++changed)
+            values[size_t(changed->Column)] = changed->Source;
         QStringList source;
         road->ClearRecord();
         for (size_t c = 0; c < values.size(); ++c) {
@@ -244,7 +296,8 @@ void TCopyExecutor::Replay() {
     }
     road->Finish();
     collect();
-    FFailureText = road->FailureText();
+    if (!road->FailureText().isEmpty())
+        FFailureText = road->FailureText();
 }
 
 void TCopyExecutor::ClearChunk() {

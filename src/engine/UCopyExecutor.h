@@ -11,8 +11,9 @@ class TPgCopyPump;
 
 // Streams records into the table with COPY ... FROM STDIN, one COPY per chunk of records.
 // Each value is the text the statement road would send for it, so the target reads it
-// the same way. A chunk the target refuses stores nothing; it is written again through
-// the statement road, so the same records land and the same ones are reported refused.
+// the same way. A chunk the target refuses stores nothing; it is copied again in halves,
+// and a part of at most a hundred records that is still refused goes through the
+// statement road, so the same records land and the same ones are reported refused.
 // A chunk runs in a transaction of its own, or under a savepoint in the caller's.
 // The first chunk, and the first after a refused one, holds as many records as a
 // multi-row insert; each chunk written doubles the next, up to the chunk size in bytes.
@@ -37,7 +38,7 @@ public:
 
     // COPY data of one chunk; the chunk ends once it holds this much.
     void SetChunkBytes(qsizetype bytes) { FChunkBytes = bytes; }
-    // Chunks the target refused, which went through the statement road.
+    // Chunks the target refused, which were copied again in parts.
     int ReplayedChunks() const { return FReplayedChunks; }
 
 protected:
@@ -47,8 +48,8 @@ protected:
     virtual void ChunkCopied() {}
     // The statement road for a refused chunk: multi-row inserts.
     virtual std::unique_ptr<TDBWriteExecutor> NewReplayExecutor();
-    // Records in the chunk being written.
-    int ChunkRows() const { return FChunkRows; }
+    // The records of the COPY that ChunkCopied finishes: the chunk, or part of it.
+    int ChunkRows() const { return FCopiedRows; }
     // Drops an unfinished chunk: ends its COPY and rolls it back.
     void AbandonChunk();
 
@@ -65,7 +66,11 @@ private:
     void EndChunk();
     void FailChunk();
     void CloseChunkTransaction(bool commit);
+    void BeginTransaction();
     void Replay();
+    void ReplayRows(const std::vector<qsizetype>& lines, int first, int last);
+    bool CopyRows(const std::vector<qsizetype>& lines, int first, int last);
+    void WriteThroughStatements(const std::vector<qsizetype>& lines, int first, int last);
     void ClearChunk();
 
     std::unique_ptr<TPgCopyPump> FPump;
@@ -75,6 +80,7 @@ private:
     QByteArray FChunk;
     int FChunkRows = 0;
     int FChunkRowLimit = FirstChunkRows;
+    int FCopiedRows = 0;
     std::vector<TChangedValue> FChanged;
     std::vector<std::optional<QString>> FValues;
     // Values taken as the source's UTF-8 text; an empty slot uses FValues.

@@ -711,3 +711,48 @@ TEST(DBWriters, CopyThatFailsFromTheStartStopsAtTheErrorLimit) {
         EXPECT_EQ(f.Db.Scalar("select count(*) from n"), "0");
     }
 }
+
+// In chunks of hundreds of records a refused one is found by copying halves again; the
+// result is still that of multi-row inserts.
+TEST(DBWriters, RefusedRecordsInLargeChunksAreFoundByHalving) {
+    QList<QStringList> records;
+    for (int id = 1; id <= 1000; ++id)
+        records << QStringList{QString::number(id == 700 ? 699 : id),
+                               QString::number(id == 250 ? 37 : id + 1000),
+                               id % 7 == 0 ? QString() : QStringLiteral("w\t") + QString::number(id)};
+    std::map<std::string, TCopyRun> runs;
+    std::map<std::string, std::string> tables;
+    for (const char* road : {"copy", "values_array"}) {
+        SCOPED_TRACE(road);
+        TWriteFixture f("create table n (id int primary key, v int check (v <> 37), w text); "
+                        "create table n_src (like n); create table batches (n int); "
+                        "create function count_batch() returns trigger language plpgsql as "
+                        "$$ begin insert into batches select count(*) from added; return null; "
+                        "end $$; create trigger batch after insert on n referencing new table "
+                        "as added for each statement execute function count_batch()");
+        f.Describe("n_src", "n", QStringLiteral("Append"));
+        std::unique_ptr<TDBWriteExecutor> executor;
+        if (std::string(road) == "copy")
+            executor = std::make_unique<TCopyExecutor>();
+        else
+            executor = std::make_unique<TValuesArrayExecutor>();
+        runs[road] = WriteThrough(f, *executor, records, 1024 * 1024);
+        tables[road] = Rows(f.Db, "select id, v, coalesce(w, 'NULL:') from n order by id");
+        EXPECT_EQ(f.Db.Scalar("select count(*) from n"), "998");
+        // Rows 301 to 500 of the refused chunk of 400 went through COPY again.
+        EXPECT_EQ(f.Db.Scalar("select count(*) > 0 from batches where n = 200"),
+                  std::string(road) == "copy" ? "t" : "f");
+    }
+    EXPECT_EQ(tables["copy"], tables["values_array"]);
+    EXPECT_EQ(runs["copy"].ReplayedChunks, 2);
+    const std::vector<TRejectedRow>& copy = runs["copy"].Rejected;
+    const std::vector<TRejectedRow>& statements = runs["values_array"].Rejected;
+    ASSERT_EQ(copy.size(), 2u);
+    ASSERT_EQ(statements.size(), 2u);
+    for (size_t i = 0; i < copy.size(); ++i) {
+        EXPECT_EQ(copy[i].Values, statements[i].Values);
+        EXPECT_EQ(copy[i].Message, statements[i].Message);
+    }
+    EXPECT_EQ(copy[0].Values, (QStringList{"250", "37", "w\t250"}));
+    EXPECT_EQ(copy[1].Values, (QStringList{"699", "1700", QString()}));
+}
