@@ -35,17 +35,7 @@ read_buffer=${READ_BUFFER:-}
 build=${BUILD_DIR:-$root/build-bench}
 
 echo "== packages"
-bash "$root/scripts/install-deps.sh"
-need=()
-for p in pgloader time postgresql-contrib; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || need+=("$p")
-done
-if [ ${#need[@]} -gt 0 ]; then
-    sudo_cmd=""
-    [ "$(id -u)" = 0 ] || sudo_cmd=sudo
-    $sudo_cmd apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends "${need[@]}"
-fi
+bash "$root/scripts/install-deps.sh" pgloader time postgresql-contrib
 
 echo "== build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DROWFERRY_BENCH=ON >/dev/null

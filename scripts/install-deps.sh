@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Installs what building, testing and trying Rowferry needs (Debian).
+# Installs what building, testing and trying Rowferry needs (Debian), and the
+# packages named as arguments.
 set -euo pipefail
 packages=(
+    "$@"
     cmake ninja-build g++ pkg-config ccache
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev qt6-tools-dev libqscintilla2-qt6-dev libgl-dev

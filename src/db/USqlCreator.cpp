@@ -330,15 +330,25 @@ QString TSqlCreator::GetTemplateText() {
     return statement.Join(placeholders);
 }
 
-QString TSqlCreator::GetInsertHead() {
+QString TSqlCreator::QuotedFieldList() {
     if (FFields.empty())
         Prepare();
     QStringList names;
     for (const TField& field : FFields)
         names << field.Name;
-    return QStringLiteral("insert into ") + GetFullTableName() + QStringLiteral(" (") +
-           Helper().JoinQuotedNames(names) + QStringLiteral(") ") + Helper().InsertValuesOverride() +
+    return QLatin1Char('(') + Helper().JoinQuotedNames(names) + QLatin1Char(')');
+}
+
+QString TSqlCreator::GetInsertHead() {
+    return QStringLiteral("insert into ") + GetFullTableName() + QLatin1Char(' ') +
+           QuotedFieldList() + QLatin1Char(' ') + Helper().InsertValuesOverride() +
            QStringLiteral("\r\n  values");
+}
+
+QString TSqlCreator::GetCopySql(const QString& fullTableName) {
+    return QStringLiteral("copy ") +
+           (fullTableName.isEmpty() ? GetFullTableName() : fullTableName) + QLatin1Char(' ') +
+           QuotedFieldList() + QStringLiteral(" from stdin");
 }
 
 TStatementTemplate TSqlCreator::GetValuesRow() {

@@ -71,6 +71,9 @@ public:
     // The multi-row insert: the head up to and with "values", and the row "(…) ".
     QString GetInsertHead();
     TStatementTemplate GetValuesRow();
+    // "copy <table> (<fields>) from stdin" for the table, or for another one of the
+    // same fields (a temporary table, its full name already quoted).
+    QString GetCopySql(const QString& fullTableName = QString());
     // The insert with ":" + field name as placeholders.
     QString GetParamInsertSql();
     QString GetTruncateSql() const;
@@ -78,6 +81,8 @@ public:
     QString GetFullTableName() const;
 
     int FieldCount() const { return int(FFields.size()); }
+    // The dialect of the table structure's database.
+    TDBHelper& Helper() const;
     QString GetParamName(int index) const;
     TFieldType GetFieldKind(int index) const;
     const QStringList& DateFields() const { return FDateFields; }
@@ -127,7 +132,6 @@ private:
         TNumberFormat NumberFormat;
     };
 
-    TDBHelper& Helper() const;
     const TField& Field(int index) const;
     void BuildParamNames();
     void Classify();
@@ -141,6 +145,8 @@ private:
     // The template text of the load type with a slot marker per field.
     TStatementTemplate BuildTemplate(bool insertOnly, bool prepare = true);
     QStringList NamesInTemplate() const;
+    // "(" + the quoted field names + ")".
+    QString QuotedFieldList();
 
     TDBTableStruct* FTableStruct = nullptr;
     std::unique_ptr<TDBHelper> FHelper;

@@ -35,14 +35,7 @@ void TCopyExecutor::AbandonChunk() {
 }
 
 QString TCopyExecutor::CopySql() {
-    const QString head = SqlCreator().GetInsertHead();
-    // "insert into <table> (<fields>) ..." names the table and fields once for both roads.
-    const qsizetype open = head.indexOf(QLatin1Char('('));
-    const qsizetype close = head.lastIndexOf(QLatin1Char(')'));
-    if (!head.startsWith(QLatin1String("insert into ")) || open < 0 || close < open)
-        throw TException(QStringLiteral("Can not build the COPY statement from: ") + head);
-    return QStringLiteral("copy ") + SqlCreator().GetFullTableName() + QLatin1Char(' ') +
-           head.mid(open, close - open + 1) + QStringLiteral(" from stdin");
+    return SqlCreator().GetCopySql();
 }
 
 std::unique_ptr<TDBWriteExecutor> TCopyExecutor::NewReplayExecutor() {

@@ -3,7 +3,6 @@
 #include "app/UException.h"
 #include "app/ULogger.h"
 #include "db/UDBHelper.h"
-#include "db/UDBObjectFactory.h"
 #include "db/USqlCreator.h"
 #include "engine/UDBTableStruct.h"
 #include "engine/UExceptionMessage.h"
@@ -56,14 +55,13 @@ void TKeyedCopyExecutor::Start() {
         throw TException(QStringLiteral("Update and Upsert through COPY need the update key "
                                         "among the written fields and another field to set"));
     const TDBTableStruct& structure = *creator.TableStruct();
-    FHelper = TDBObjectFactory::NewDBHelper(structure.DBType());
     FUpsert = structure.LoadType.compare(QLatin1String("upsert"), Qt::CaseInsensitive) == 0;
     FFields = structure.FieldNames;
     FKey = FFields[key];
     FSeq = UnusedName(QStringLiteral("rowferry_seq"), FFields);
     FRound = UnusedName(QStringLiteral("rowferry_round"), FFields);
     DropTempTable();
-    FTemp = FHelper->GetFullTableName(
+    FTemp = Helper().GetFullTableName(
         QStringLiteral("pg_temp"),
         QString::fromLatin1(Connection().NextObjectName("rowferry_keyed")));
     TCopyExecutor::Start();
@@ -73,7 +71,7 @@ void TKeyedCopyExecutor::Start() {
 // The written fields with the target's exact column types, no constraints, and the
 // order in which the records came.
 void TKeyedCopyExecutor::CreateTempTable() {
-    TDBHelper& helper = *FHelper;
+    TDBHelper& helper = Helper();
     Run(QStringLiteral("create temporary table ") + FTemp + QStringLiteral(" as select ") +
             helper.JoinQuotedNames(FFields) + QStringLiteral(" from ") +
             SqlCreator().GetFullTableName() + QStringLiteral(" with no data"),
@@ -106,9 +104,12 @@ void TKeyedCopyExecutor::Finish() {
     DropTempTable();
 }
 
+TDBHelper& TKeyedCopyExecutor::Helper() const {
+    return SqlCreator().Helper();
+}
+
 QString TKeyedCopyExecutor::CopySql() {
-    return QStringLiteral("copy ") + FTemp + QStringLiteral(" (") +
-           FHelper->JoinQuotedNames(FFields) + QStringLiteral(") from stdin");
+    return SqlCreator().GetCopySql(FTemp);
 }
 
 std::unique_ptr<TDBWriteExecutor> TKeyedCopyExecutor::NewReplayExecutor() {
@@ -142,7 +143,7 @@ void TKeyedCopyExecutor::ChunkCopied() {
         }
         const QString index = NumberRounds(rounds);
         for (int round = 1; round <= rounds; ++round)
-            Run(WriteSql(QStringLiteral("s.") + FHelper->QuoteName(FRound) + QStringLiteral(" = ") +
+            Run(WriteSql(QStringLiteral("s.") + Helper().QuoteName(FRound) + QStringLiteral(" = ") +
                          QString::number(round)),
                 false);
         if (!index.isEmpty())
@@ -153,7 +154,7 @@ void TKeyedCopyExecutor::ChunkCopied() {
 
 // How often the most repeated key comes in the chunk; 0 when every key is NULL.
 int TKeyedCopyExecutor::Rounds() {
-    const QString key = FHelper->QuoteName(FKey);
+    const QString key = Helper().QuoteName(FKey);
     const QString sql = QStringLiteral("select max(n) from (select count(*) as n from ") + FTemp +
                         QStringLiteral(" where ") + key + QStringLiteral(" is not null group by ") +
                         key + QStringLiteral(") c");
@@ -164,7 +165,7 @@ int TKeyedCopyExecutor::Rounds() {
 // The n-th record of a key goes into round n; records with a NULL key stay in round 1.
 // Returns the index made for many rounds, empty when there is none.
 QString TKeyedCopyExecutor::NumberRounds(int rounds) {
-    const TDBHelper& helper = *FHelper;
+    const TDBHelper& helper = Helper();
     const QString key = helper.QuoteName(FKey);
     const QString seq = helper.QuoteName(FSeq);
     Run(QStringLiteral("update ") + FTemp + QStringLiteral(" s set ") + helper.QuoteName(FRound) +
@@ -187,7 +188,7 @@ QString TKeyedCopyExecutor::NumberRounds(int rounds) {
 // they came, the round's records whose key updated no row, as each record's own
 // statement does.
 QString TKeyedCopyExecutor::WriteSql(const QString& roundFilter) const {
-    const TDBHelper& helper = *FHelper;
+    const TDBHelper& helper = Helper();
     const QString table = SqlCreator().GetFullTableName();
     const QString key = helper.QuoteName(FKey);
     const QString also = roundFilter.isEmpty() ? QString() : QStringLiteral(" and ") + roundFilter;

@@ -37,6 +37,7 @@ protected:
     std::unique_ptr<TDBWriteExecutor> NewReplayExecutor() override;
 
 private:
+    TDBHelper& Helper() const;
     void CreateTempTable();
     void DropTempTable();
     // Raises the statement with the server's message; guarded keeps a caller's
@@ -46,7 +47,6 @@ private:
     QString NumberRounds(int rounds);
     QString WriteSql(const QString& roundFilter) const;
 
-    std::unique_ptr<TDBHelper> FHelper;
     bool FUpsert = false;
     QString FTemp;
     QStringList FFields;

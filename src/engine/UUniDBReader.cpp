@@ -155,10 +155,15 @@ QString TUniDBReader::FieldName(int column) const {
     return FieldNames().value(column);
 }
 
-QString TUniDBReader::Value(int column) const {
+void TUniDBReader::RequireValue(int column, const char* caller) const {
     if (column < 0 || column >= FQuery->FieldCount() || FQuery->Eof())
-        throw TException(QStringLiteral("TUniDBReader.Value: no value at column ") +
-                         QString::number(column) + Position());
+        throw TException(QStringLiteral("TUniDBReader.") + QLatin1String(caller) +
+                         QStringLiteral(": no value at column ") + QString::number(column) +
+                         Position());
+}
+
+QString TUniDBReader::Value(int column) const {
+    RequireValue(column, "Value");
     return FQuery->Text(column);
 }
 
@@ -167,9 +172,7 @@ bool TUniDBReader::GivesRawValues() const {
 }
 
 bool TUniDBReader::RawValue(int column, QByteArrayView& text) const {
-    if (column < 0 || column >= FQuery->FieldCount() || FQuery->Eof())
-        throw TException(QStringLiteral("TUniDBReader.RawValue: no value at column ") +
-                         QString::number(column) + Position());
+    RequireValue(column, "RawValue");
     if (FQuery->IsNull(column))
         return false;
     text = FQuery->RawValue(column);

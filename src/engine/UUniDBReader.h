@@ -45,6 +45,8 @@ public:
     TPgConnection* Connection() const { return FConnection; }
 
 private:
+    // Raises unless the current record has the column.
+    void RequireValue(int column, const char* caller) const;
     void FillFieldNames();
     void ReportScriptError(const TPgScriptError& error) const;
 

@@ -28,26 +28,23 @@ void StartCopy(TPgConnection& connection, const QString& copySql, ExecStatusType
         QStringLiteral("Not a %1 statement: %2").arg(QLatin1String(expected), copySql));
 }
 
-// The text format's escapes: backslash, and the characters that end a field or a line.
-// Runs of plain bytes go out in one append.
-void AppendEscaped(QByteArray& out, QByteArrayView value) {
-    const char* data = value.data();
-    const qsizetype size = value.size();
-    qsizetype plain = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        const char c = data[i];
-        const char* escape = c == '\\' ? "\\\\"
-                             : c == '\t' ? "\\t"
-                             : c == '\n' ? "\\n"
-                             : c == '\r' ? "\\r"
-                                         : nullptr;
-        if (!escape)
-            continue;
-        out.append(data + plain, i - plain);
-        out.append(escape, 2);
-        plain = i + 1;
+// One byte in the text format: backslash and the characters that end a field or a
+// line are escaped.
+char* WriteCopyByte(char* to, char c) {
+    switch (c) {
+    case '\\': *to++ = '\\'; *to++ = '\\'; break;
+    case '\t': *to++ = '\\'; *to++ = 't'; break;
+    case '\n': *to++ = '\\'; *to++ = 'n'; break;
+    case '\r': *to++ = '\\'; *to++ = 'r'; break;
+    default: *to++ = c;
     }
-    out.append(data + plain, size - plain);
+    return to;
+}
+
+void AppendCopyBytes(QByteArray& out, QByteArrayView text) {
+    const qsizetype start = out.size();
+    out.resize(start + 2 * text.size());
+    out.truncate(WriteCopyBytes(out.data() + start, text) - out.data());
 }
 
 // After the end of a copy: the final status, then nothing more. Raises the
@@ -89,7 +86,7 @@ void AppendCopyRow(QByteArray& out, const TPgParams& values) {
         if (!data[i])
             out.append("\\N", 2);
         else
-            AppendEscaped(out, QByteArrayView(data[i]));
+            AppendCopyBytes(out, QByteArrayView(data[i]));
     }
     out.append('\n');
 }
@@ -133,13 +130,7 @@ char* WriteCopyValue(char* to, QStringView value) {
                 *to++ = char(c);
                 continue;
             }
-            switch (c) {
-            case '\\': *to++ = '\\'; *to++ = '\\'; break;
-            case '\t': *to++ = '\\'; *to++ = 't'; break;
-            case '\n': *to++ = '\\'; *to++ = 'n'; break;
-            case '\r': *to++ = '\\'; *to++ = 'r'; break;
-            default: *to++ = char(c);
-            }
+            to = WriteCopyByte(to, char(c));
         } else if (c < 0x800) {
             *to++ = char(0xC0 | (c >> 6));
             *to++ = char(0x80 | (c & 0x3F));
@@ -186,14 +177,7 @@ char* WriteCopyBytes(char* to, QByteArrayView text) {
         if (from == end)
             break;
 #endif
-        const char c = *from++;
-        switch (c) {
-        case '\\': *to++ = '\\'; *to++ = '\\'; break;
-        case '\t': *to++ = '\\'; *to++ = 't'; break;
-        case '\n': *to++ = '\\'; *to++ = 'n'; break;
-        case '\r': *to++ = '\\'; *to++ = 'r'; break;
-        default: *to++ = c;
-        }
+        to = WriteCopyByte(to, *from++);
     }
     return to;
 }

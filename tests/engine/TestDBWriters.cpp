@@ -477,6 +477,24 @@ TCopyRun WriteThrough(TWriteFixture& f, TDBWriteExecutor& executor,
         run.ReplayedChunks = copy->ReplayedChunks();
     return run;
 }
+
+// The COPY road or multi-row inserts.
+std::unique_ptr<TDBWriteExecutor> NewRoad(const std::string& road) {
+    if (road == "copy")
+        return std::make_unique<TCopyExecutor>();
+    return std::make_unique<TValuesArrayExecutor>();
+}
+
+// Both roads refused the same records with the same messages.
+void ExpectSameRejectedRows(const std::vector<TRejectedRow>& copy,
+                            const std::vector<TRejectedRow>& statements, size_t count) {
+    ASSERT_EQ(copy.size(), count);
+    ASSERT_EQ(statements.size(), count);
+    for (size_t i = 0; i < count; ++i) {
+        EXPECT_EQ(copy[i].Values, statements[i].Values);
+        EXPECT_EQ(copy[i].Message, statements[i].Message);
+    }
+}
 } // namespace
 
 // A refused record in the middle of a COPY chunk: the other records of the chunk land,
@@ -499,11 +517,7 @@ TEST(DBWriters, RefusedRecordsInTheMiddleOfCopyChunks) {
                         "create table n_src (like n)");
         f.Describe("n_src", "n", QStringLiteral("Append"));
         f.TargetStruct.NullMarkers.SetValue("w", "NONE");
-        std::unique_ptr<TDBWriteExecutor> executor;
-        if (std::string(road) == "copy")
-            executor = std::make_unique<TCopyExecutor>();
-        else
-            executor = std::make_unique<TValuesArrayExecutor>();
+        const std::unique_ptr<TDBWriteExecutor> executor = NewRoad(road);
         runs[road] = WriteThrough(f, *executor, records);
         tables[road] = Rows(f.Db, "select id, v, coalesce(w, 'NULL:') || '|' || length(w) from n "
                                   "order by id");
@@ -514,13 +528,7 @@ TEST(DBWriters, RefusedRecordsInTheMiddleOfCopyChunks) {
     EXPECT_EQ(tables["copy"], tables["values_array"]);
     EXPECT_EQ(runs["copy"].ReplayedChunks, 2);
     const std::vector<TRejectedRow>& copy = runs["copy"].Rejected;
-    const std::vector<TRejectedRow>& statements = runs["values_array"].Rejected;
-    ASSERT_EQ(copy.size(), 2u);
-    ASSERT_EQ(statements.size(), 2u);
-    for (size_t i = 0; i < copy.size(); ++i) {
-        EXPECT_EQ(copy[i].Values, statements[i].Values);
-        EXPECT_EQ(copy[i].Message, statements[i].Message);
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectSameRejectedRows(copy, runs["values_array"].Rejected, 2));
     // The source text, null marker and all, as the rejected-row file gets it.
     EXPECT_EQ(copy[0].Values, (QStringList{"40", "37", "none"}));
     EXPECT_EQ(copy[1].Values, (QStringList{"88", "890", "line\r\nbreak \\ \u00fc \U0001F600"}));
@@ -643,13 +651,8 @@ TEST(DBWriters, KeyedCopyGivesWhatStatementsGive) {
         // The chunk with refused records and the one whose key repeats twenty times.
         EXPECT_EQ(runs["keyed_copy"].ReplayedChunks, 2);
         const std::vector<TRejectedRow>& keyed = runs["keyed_copy"].Rejected;
-        const std::vector<TRejectedRow>& statements = runs["one_by_one"].Rejected;
-        ASSERT_EQ(keyed.size(), c.Refused);
-        ASSERT_EQ(statements.size(), c.Refused);
-        for (size_t i = 0; i < keyed.size(); ++i) {
-            EXPECT_EQ(keyed[i].Values, statements[i].Values);
-            EXPECT_EQ(keyed[i].Message, statements[i].Message);
-        }
+        ASSERT_NO_FATAL_FAILURE(
+            ExpectSameRejectedRows(keyed, runs["one_by_one"].Rejected, c.Refused));
         EXPECT_EQ(keyed[0].Values.mid(0, 2), (QStringList{"3", "37"}));
         EXPECT_TRUE(keyed.back().Message.contains("invalid input syntax for type integer"))
             << keyed.back().Message.toStdString();
@@ -731,11 +734,7 @@ TEST(DBWriters, RefusedRecordsInLargeChunksAreFoundByHalving) {
                         "end $$; create trigger batch after insert on n referencing new table "
                         "as added for each statement execute function count_batch()");
         f.Describe("n_src", "n", QStringLiteral("Append"));
-        std::unique_ptr<TDBWriteExecutor> executor;
-        if (std::string(road) == "copy")
-            executor = std::make_unique<TCopyExecutor>();
-        else
-            executor = std::make_unique<TValuesArrayExecutor>();
+        const std::unique_ptr<TDBWriteExecutor> executor = NewRoad(road);
         runs[road] = WriteThrough(f, *executor, records, 1024 * 1024);
         tables[road] = Rows(f.Db, "select id, v, coalesce(w, 'NULL:') from n order by id");
         EXPECT_EQ(f.Db.Scalar("select count(*) from n"), "998");
@@ -746,13 +745,7 @@ TEST(DBWriters, RefusedRecordsInLargeChunksAreFoundByHalving) {
     EXPECT_EQ(tables["copy"], tables["values_array"]);
     EXPECT_EQ(runs["copy"].ReplayedChunks, 2);
     const std::vector<TRejectedRow>& copy = runs["copy"].Rejected;
-    const std::vector<TRejectedRow>& statements = runs["values_array"].Rejected;
-    ASSERT_EQ(copy.size(), 2u);
-    ASSERT_EQ(statements.size(), 2u);
-    for (size_t i = 0; i < copy.size(); ++i) {
-        EXPECT_EQ(copy[i].Values, statements[i].Values);
-        EXPECT_EQ(copy[i].Message, statements[i].Message);
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectSameRejectedRows(copy, runs["values_array"].Rejected, 2));
     EXPECT_EQ(copy[0].Values, (QStringList{"250", "37", "w\t250"}));
     EXPECT_EQ(copy[1].Values, (QStringList{"699", "1700", QString()}));
 }
