@@ -81,6 +81,8 @@ public:
     QString GetFullTableName() const;
 
     int FieldCount() const { return int(FFields.size()); }
+    // The target column the field writes.
+    const QString& FieldName(int index) const { return Field(index).Name; }
     // The dialect of the table structure's database.
     TDBHelper& Helper() const;
     QString GetParamName(int index) const;

@@ -5,6 +5,7 @@
 #include "db/USqlCreator.h"
 #include "engine/UExceptionMessage.h"
 #include "engine/UValuesArrayExecutor.h"
+#include "platform/UPgBinaryCopy.h"
 #include "platform/UPgConnection.h"
 #include "platform/UPgCopy.h"
 #include "platform/UPgCopyPump.h"
@@ -15,6 +16,8 @@
 
 namespace {
 const QString ChunkSavepoint = QStringLiteral("rowferry_copy");
+// Types below it are built in: the same ids and binary forms in every database.
+constexpr quint32 FirstNonBuiltinType = 10000;
 } // namespace
 
 TCopyExecutor::TCopyExecutor() = default;
@@ -51,9 +54,13 @@ void TCopyExecutor::Start() {
     FRejected.clear();
     FFailureText.clear();
     FReplayedChunks = 0;
+    FChunksWritten = 0;
     FChunkRowLimit = FirstChunkRows;
     FValues.assign(size_t(creator.FieldCount()), std::nullopt);
     FRawValues.assign(FValues.size(), std::nullopt);
+    FBinaryValues.assign(FValues.size(), std::nullopt);
+    FBinarySet = 0;
+    FBinaryTypes.clear();
     ClearChunk();
 }
 
@@ -85,17 +92,92 @@ void TCopyExecutor::SetRawValue(int, int column, QByteArrayView text, bool isNul
         FRawValues[size_t(column)] = text;
 }
 
+// Values of built-in types go over in binary form when the target column has the
+// very same type, so the target reads them as it would their text.
+bool TCopyExecutor::TakesBinaryRows(const std::vector<quint32>& types) {
+    TSqlCreator& creator = SqlCreator();
+    if (int(types.size()) != creator.FieldCount())
+        return false;
+    for (int c = 0; c < creator.FieldCount(); ++c)
+        if (!creator.PassesThrough(c) || types[size_t(c)] >= FirstNonBuiltinType)
+            return false;
+    const std::vector<Oid> target = TargetTypes();
+    if (!std::equal(types.begin(), types.end(), target.begin(), target.end()))
+        return false;
+    FBinaryTypes = target;
+    return true;
+}
+
+// The target's column type of each field, 0 where there is no such column.
+std::vector<Oid> TCopyExecutor::TargetTypes() {
+    const TPgResult columns = Connection().Exec(
+        QStringLiteral("select attname, atttypid from pg_catalog.pg_attribute "
+                       "where attrelid = to_regclass($1) and attnum > 0 and not attisdropped"),
+        {SqlCreator().GetFullTableName()});
+    std::vector<Oid> types;
+    for (int c = 0; c < SqlCreator().FieldCount(); ++c) {
+        Oid type = 0;
+        for (int r = 0; r < columns.RowCount(); ++r)
+            if (columns.Value(r, 0) == SqlCreator().FieldName(c))
+                type = columns.Raw(r, 1).toUInt();
+        types.push_back(type);
+    }
+    return types;
+}
+
+bool TCopyExecutor::WantsBinaryRows() const {
+    return !FBinaryTypes.empty() && FChunksWritten > 0;
+}
+
+void TCopyExecutor::SetBinaryValue(int, int column, QByteArrayView value, bool isNull) {
+    if (column < 0 || size_t(column) >= FBinaryValues.size() || FBinaryTypes.empty())
+        throw TException(QStringLiteral("No binary field at column %1").arg(column));
+    if (isNull)
+        FBinaryValues[size_t(column)].reset();
+    else
+        FBinaryValues[size_t(column)] = value;
+    ++FBinarySet;
+}
+
 void TCopyExecutor::ClearRecord() {
     std::fill(FValues.begin(), FValues.end(), std::nullopt);
     std::fill(FRawValues.begin(), FRawValues.end(), std::nullopt);
+    std::fill(FBinaryValues.begin(), FBinaryValues.end(), std::nullopt);
+    FBinarySet = 0;
     // Changes noted for a record that is not written belong to no row.
     while (!FChanged.empty() && FChanged.back().Row == FChunkRows)
         FChanged.pop_back();
 }
 
 void TCopyExecutor::Write(int) {
+    const bool binary = FBinarySet > 0;
+    if (binary && FBinarySet != int(FBinaryValues.size())) {
+        ClearRecord();
+        throw TException(QStringLiteral("A record came with binary and text values"));
+    }
+    if (FPump && binary != FBinaryChunk)
+        EndChunk();
     if (!FPump)
-        BeginChunk();
+        BeginChunk(binary);
+    const qsizetype start = FChunk.size();
+    if (binary)
+        AppendBinaryRow();
+    else
+        AppendTextRow();
+    FLines.push_back(FChunk.size());
+    ++FChunkRows;
+    try {
+        FPump->PutData(QByteArrayView(FChunk).sliced(start));
+    } catch (const TException&) {
+        // The target refused data before the end: the records so far take the other road.
+        FailChunk();
+        return;
+    }
+    if (FChunk.size() >= FChunkBytes || FChunkRows >= FChunkRowLimit)
+        EndChunk();
+}
+
+void TCopyExecutor::AppendTextRow() {
     const qsizetype start = FChunk.size();
     // Room for the whole line at once: a separator or line feed and \N at most per value.
     qsizetype room = 3 * qsizetype(FValues.size());
@@ -121,18 +203,21 @@ void TCopyExecutor::Write(int) {
     }
     *to++ = '\n';
     FChunk.truncate(to - FChunk.data());
-    ++FChunkRows;
     std::fill(FValues.begin(), FValues.end(), std::nullopt);
     std::fill(FRawValues.begin(), FRawValues.end(), std::nullopt);
-    try {
-        FPump->PutData(QByteArrayView(FChunk).sliced(start));
-    } catch (const TException&) {
-        // The target refused data before the end: the records so far take the other road.
-        FailChunk();
-        return;
-    }
-    if (FChunk.size() >= FChunkBytes || FChunkRows >= FChunkRowLimit)
-        EndChunk();
+}
+
+void TCopyExecutor::AppendBinaryRow() {
+    const qsizetype start = FChunk.size();
+    qsizetype room = 2;
+    for (const std::optional<QByteArrayView>& value : FBinaryValues)
+        room += 4 + (value ? value->size() : 0);
+    FChunk.resize(start + room);
+    char* to = WriteBinaryCopyRowStart(FChunk.data() + start, int(FBinaryValues.size()));
+    for (const std::optional<QByteArrayView>& value : FBinaryValues)
+        to = WriteBinaryCopyField(to, value);
+    std::fill(FBinaryValues.begin(), FBinaryValues.end(), std::nullopt);
+    FBinarySet = 0;
 }
 
 void TCopyExecutor::Finish() {
@@ -151,16 +236,27 @@ void TCopyExecutor::BeginTransaction() {
         connection.Exec(QStringLiteral("SAVEPOINT ") + ChunkSavepoint);
 }
 
-void TCopyExecutor::BeginChunk() {
+void TCopyExecutor::BeginChunk(bool binary) {
+    FBinaryChunk = binary;
     BeginTransaction();
     try {
-        FPump = std::make_unique<TPgCopyPump>(Connection(), FCopySql);
+        FPump = std::make_unique<TPgCopyPump>(Connection(), ChunkCopySql());
+        if (binary)
+            FPump->PutData(BinaryCopyHeader());
     } catch (const std::exception& error) {
+        FPump.reset();
         CloseChunkTransaction(false);
-        throw TException(FCopySql + QStringLiteral("\r\n") + ExceptionMessage(error));
+        throw TException(ChunkCopySql() + QStringLiteral("\r\n") + ExceptionMessage(error));
     }
     if (FChunk.capacity() < FChunkBytes)
         FChunk.reserve(FChunkBytes + 64 * 1024);
+    if (binary)
+        FChunk.append(BinaryCopyHeader());
+    FLines.assign(1, FChunk.size());
+}
+
+QString TCopyExecutor::ChunkCopySql() const {
+    return FBinaryChunk ? BinaryCopySql(FCopySql) : FCopySql;
 }
 
 void TCopyExecutor::CloseChunkTransaction(bool commit) {
@@ -179,6 +275,8 @@ void TCopyExecutor::CloseChunkTransaction(bool commit) {
 
 void TCopyExecutor::EndChunk() {
     try {
+        if (FBinaryChunk)
+            FPump->PutData(BinaryCopyTrailer());
         FPump->End();
         FPump.reset();
         FCopiedRows = FChunkRows;
@@ -188,6 +286,7 @@ void TCopyExecutor::EndChunk() {
         FailChunk();
         return;
     }
+    ++FChunksWritten;
     if (FChunkRowLimit < std::numeric_limits<int>::max() / 2)
         FChunkRowLimit *= 2;
     ClearChunk();
@@ -212,35 +311,36 @@ void TCopyExecutor::Replay() {
     TLog::GetLogger().Debug(QStringLiteral("TCopyExecutor: the target refused a chunk of ") +
                             QString::number(FChunkRows) +
                             QStringLiteral(" records; copying it again in parts"));
-    std::vector<qsizetype> lines{0};
-    for (qsizetype end = FChunk.indexOf('\n'); end >= 0; end = FChunk.indexOf('\n', end + 1))
-        lines.push_back(end + 1);
-    if (int(lines.size()) != FChunkRows + 1)
-        throw TException(QStringLiteral("TCopyExecutor: the chunk holds %1 lines for %2 records")
-                             .arg(lines.size() - 1)
+    if (int(FLines.size()) != FChunkRows + 1)
+        throw TException(QStringLiteral("TCopyExecutor: the chunk holds %1 records, not %2")
+                             .arg(FLines.size() - 1)
                              .arg(FChunkRows));
-    ReplayRows(lines, 0, FChunkRows);
+    ReplayRows(0, FChunkRows);
 }
 
-void TCopyExecutor::ReplayRows(const std::vector<qsizetype>& lines, int first, int last) {
+void TCopyExecutor::ReplayRows(int first, int last) {
     if (last - first <= FirstChunkRows) {
-        WriteThroughStatements(lines, first, last);
+        WriteThroughStatements(first, last);
         return;
     }
     const int middle = first + (last - first) / 2;
     for (const auto& [from, to] : {std::pair(first, middle), std::pair(middle, last)})
-        if (!CopyRows(lines, from, to))
-            ReplayRows(lines, from, to);
+        if (!CopyRows(from, to))
+            ReplayRows(from, to);
 }
 
 // One COPY of the chunk's records from first to last, in a transaction of its own;
 // false when the target refused it, which leaves nothing of it behind.
-bool TCopyExecutor::CopyRows(const std::vector<qsizetype>& lines, int first, int last) {
+bool TCopyExecutor::CopyRows(int first, int last) {
     BeginTransaction();
     try {
-        TPgCopyIn copy(Connection(), FCopySql);
-        copy.PutData(QByteArrayView(FChunk).sliced(lines[size_t(first)],
-                                                   lines[size_t(last)] - lines[size_t(first)]));
+        TPgCopyIn copy(Connection(), ChunkCopySql());
+        if (FBinaryChunk)
+            copy.PutData(BinaryCopyHeader());
+        copy.PutData(QByteArrayView(FChunk).sliced(FLines[size_t(first)],
+                                                   FLines[size_t(last)] - FLines[size_t(first)]));
+        if (FBinaryChunk)
+            copy.PutData(BinaryCopyTrailer());
         copy.End();
         FCopiedRows = last - first;
         ChunkCopied();
@@ -252,10 +352,18 @@ bool TCopyExecutor::CopyRows(const std::vector<qsizetype>& lines, int first, int
     return true;
 }
 
-// The records from first to last through the statement road, from their COPY text and
+// A record of the chunk as the statement road takes it: text, NULL as std::nullopt.
+std::vector<std::optional<QString>> TCopyExecutor::RowValues(int row) {
+    const qsizetype start = FLines[size_t(row)];
+    if (!FBinaryChunk)
+        return ParseCopyLine(QByteArrayView(FChunk).sliced(start, FLines[size_t(row) + 1] - 1 - start));
+    qsizetype at = start;
+    return BinaryValuesAsText(Connection(), FBinaryTypes, ParseBinaryCopyRow(FChunk, at));
+}
+
+// The records from first to last through the statement road, from their COPY data and
 // the source texts that differ from it.
-void TCopyExecutor::WriteThroughStatements(const std::vector<qsizetype>& lines, int first,
-                                           int last) {
+void TCopyExecutor::WriteThroughStatements(int first, int last) {
     std::unique_ptr<TDBWriteExecutor> road = NewReplayExecutor();
     road->SetSqlCreator(FSqlCreator);
     road->SetFieldNames(FFieldNames);
@@ -269,9 +377,7 @@ void TCopyExecutor::WriteThroughStatements(const std::vector<qsizetype>& lines, 
         FChanged.begin(), FChanged.end(), first,
         [](const TChangedValue& value, int row) { return value.Row < row; });
     for (int row = first; row < last; ++row) {
-        const qsizetype lineStart = lines[size_t(row)];
-        std::vector<std::optional<QString>> values = ParseCopyLine(
-            QByteArrayView(FChunk).sliced(lineStart, lines[size_t(row) + 1] - 1 - lineStart));
+        std::vector<std::optional<QString>> values = RowValues(row);
         for (; changed != FChanged.end() && changed->Row == row; ++changed)
             values[size_t(changed->Column)] = changed->Source;
         QStringList source;
@@ -295,6 +401,7 @@ void TCopyExecutor::WriteThroughStatements(const std::vector<qsizetype>& lines, 
 
 void TCopyExecutor::ClearChunk() {
     FChunk.clear();
+    FLines.clear();
     FChunkRows = 0;
     FChanged.clear();
 }

@@ -3,6 +3,7 @@
 #include "engine/UDBWriteExecutor.h"
 
 #include <QByteArray>
+#include <libpq-fe.h>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -19,6 +20,10 @@ class TPgCopyPump;
 // multi-row insert; each chunk written doubles the next, up to the chunk size in bytes.
 // So a copy that fails from the start (a wrong column map, an error limit) pays and
 // reports no more than the statement road would before it stops.
+// Records whose every value comes in binary form go into chunks of COPY's binary
+// format, which the target reads without parsing text; a chunk holds one form only.
+// Binary records are taken once a first chunk was written, so that the first chunk
+// still stops a failing copy early.
 class TCopyExecutor : public TDBWriteExecutor {
 public:
     static constexpr qsizetype DefaultChunkBytes = 16 * 1024 * 1024;
@@ -33,6 +38,9 @@ public:
     void SetValue(int row, int column, const QString& text) override;
     bool TakesRawValue(int column) const override;
     void SetRawValue(int row, int column, QByteArrayView text, bool isNull) override;
+    bool TakesBinaryRows(const std::vector<quint32>& types) override;
+    bool WantsBinaryRows() const override;
+    void SetBinaryValue(int row, int column, QByteArrayView value, bool isNull) override;
     void ClearRecord() override;
     std::vector<TRejectedRow> TakeRejectedRows() override;
 
@@ -62,15 +70,20 @@ private:
         QString Source;
     };
 
-    void BeginChunk();
+    void BeginChunk(bool binary);
+    void AppendTextRow();
+    void AppendBinaryRow();
+    QString ChunkCopySql() const;
+    std::vector<std::optional<QString>> RowValues(int row);
+    std::vector<Oid> TargetTypes();
     void EndChunk();
     void FailChunk();
     void CloseChunkTransaction(bool commit);
     void BeginTransaction();
     void Replay();
-    void ReplayRows(const std::vector<qsizetype>& lines, int first, int last);
-    bool CopyRows(const std::vector<qsizetype>& lines, int first, int last);
-    void WriteThroughStatements(const std::vector<qsizetype>& lines, int first, int last);
+    void ReplayRows(int first, int last);
+    bool CopyRows(int first, int last);
+    void WriteThroughStatements(int first, int last);
     void ClearChunk();
 
     std::unique_ptr<TPgCopyPump> FPump;
@@ -78,13 +91,21 @@ private:
     bool FOwnTransaction = false;
     qsizetype FChunkBytes = DefaultChunkBytes;
     QByteArray FChunk;
+    bool FBinaryChunk = false;
+    // Where each record of the chunk starts, and where the last ends.
+    std::vector<qsizetype> FLines;
     int FChunkRows = 0;
+    int FChunksWritten = 0;
     int FChunkRowLimit = FirstChunkRows;
     int FCopiedRows = 0;
     std::vector<TChangedValue> FChanged;
     std::vector<std::optional<QString>> FValues;
     // Values taken as the source's UTF-8 text; an empty slot uses FValues.
     std::vector<std::optional<QByteArrayView>> FRawValues;
+    // The record's values in binary form, and how many were set; the columns' types.
+    std::vector<std::optional<QByteArrayView>> FBinaryValues;
+    int FBinarySet = 0;
+    std::vector<Oid> FBinaryTypes;
     std::vector<TRejectedRow> FRejected;
     int FReplayedChunks = 0;
 };

@@ -33,3 +33,7 @@ TPgResult ExecuteStatement(TPgConnection& connection, const std::function<TPgRes
         throw;
     }
 }
+
+void TDBWriteExecutor::SetBinaryValue(int, int, QByteArrayView, bool) {
+    throw TException(QStringLiteral("This write road takes no binary values"));
+}

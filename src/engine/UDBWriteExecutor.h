@@ -34,6 +34,10 @@ public:
     virtual void SetRawValue(int row, int column, QByteArrayView text, bool isNull) {
         SetValue(row, column, TextOfRawValue(text, isNull));
     }
+    // Records whose every value comes in its type's binary form: see TDataWriter.
+    virtual bool TakesBinaryRows(const std::vector<quint32>&) { return false; }
+    virtual bool WantsBinaryRows() const { return false; }
+    virtual void SetBinaryValue(int row, int column, QByteArrayView value, bool isNull);
     // Forgets the values set for a record that is not going to be written.
     virtual void ClearRecord() = 0;
     // Records refused since the last call, each with its values and the database's message.

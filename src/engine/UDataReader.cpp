@@ -39,6 +39,18 @@ bool TDataReader::GivesRawValues() const {
     return false;
 }
 
+std::vector<quint32> TDataReader::BinaryValueTypes() const {
+    return {};
+}
+
+void TDataReader::StartBinaryValues() {
+    throw TException(ClassName() + QStringLiteral(" gives no binary values"));
+}
+
+bool TDataReader::RawValuesBinary() const {
+    return false;
+}
+
 bool TDataReader::RawValue(int, QByteArrayView&) const {
     throw TException(ClassName() + QStringLiteral(" gives no raw values"));
 }

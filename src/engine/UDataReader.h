@@ -4,6 +4,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <vector>
 
 // The source side of a copy: walks records forward and hands out each column's value
 // as text. A NULL value is a null QString, empty text an empty non-null one.
@@ -34,6 +35,13 @@ public:
     virtual bool GivesRawValues() const;
     // The current record's value as UTF-8 text, valid until Next; false for NULL.
     virtual bool RawValue(int column, QByteArrayView& text) const;
+    // The columns' type ids when RawValue can give every value in its type's binary
+    // form instead; empty when it cannot.
+    virtual std::vector<quint32> BinaryValueTypes() const;
+    // RawValue gives binary forms from a later record on, told by RawValuesBinary.
+    virtual void StartBinaryValues();
+    // True when the current record's raw values are in binary form.
+    virtual bool RawValuesBinary() const;
     // Total number of records, -1 when counting failed.
     virtual int RecordCount() const = 0;
     virtual int ColumnCount() const = 0;

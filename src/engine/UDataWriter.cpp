@@ -55,6 +55,18 @@ void TDataWriter::SetRawValue(int column, QByteArrayView text, bool isNull) {
     SetValue(column, TextOfRawValue(text, isNull));
 }
 
+bool TDataWriter::TakesBinaryRows(const std::vector<quint32>&) {
+    return false;
+}
+
+bool TDataWriter::WantsBinaryRows() const {
+    return false;
+}
+
+void TDataWriter::SetBinaryValue(int, QByteArrayView, bool) {
+    throw TException(ClassName() + QStringLiteral(" takes no binary values"));
+}
+
 QString TextOfRawValue(QByteArrayView text, bool isNull) {
     if (isNull)
         return QString();

@@ -59,6 +59,13 @@ public:
     virtual bool TakesRawValue(int column) const;
     // SetValue for a value as UTF-8 text, used until the next record; isNull for NULL.
     virtual void SetRawValue(int column, QByteArrayView text, bool isNull);
+    // True when every column's values may come in their types' binary form, the
+    // source's column types being these (after BeforeWork).
+    virtual bool TakesBinaryRows(const std::vector<quint32>& types);
+    // True once the writer would rather have the records in binary form.
+    virtual bool WantsBinaryRows() const;
+    // SetValue for a value in its type's binary form, used until the next record.
+    virtual void SetBinaryValue(int column, QByteArrayView value, bool isNull);
 
     QString Describe() const;
 };

@@ -74,17 +74,37 @@ void TGridDataConverter::StartConvert() {
     if (FReader->GivesRawValues())
         for (int c = 0; c < FColumnCount; ++c)
             FRawColumns[size_t(c)] = FWriter->TakesRawValue(c) ? 1 : 0;
+    OfferBinaryRows();
     Debug(QStringLiteral("TGridDataConverter.StartConvert DataReader.GotoIndex"));
     if (!FReader->NoRecordCount() && FReader->RecordCount() > 0)
         FReader->GotoIndex(1);
     Debug(QStringLiteral("TGridDataConverter.StartConvert Done"));
 }
 
+// Binary values when every column goes over raw and the writer can take their types.
+void TGridDataConverter::OfferBinaryRows() {
+    FBinaryOffered = FBinaryStarted = false;
+    if (FColumnCount == 0 ||
+        std::count(FRawColumns.begin(), FRawColumns.end(), 1) != FColumnCount)
+        return;
+    const std::vector<quint32> types = FReader->BinaryValueTypes();
+    FBinaryOffered = int(types.size()) == FColumnCount && FWriter->TakesBinaryRows(types);
+    Debug(QStringLiteral("TGridDataConverter.StartConvert binary rows ") +
+          QLatin1String(FBinaryOffered ? "offered" : "not offered"));
+}
+
 void TGridDataConverter::ConvertOneRecord() {
+    if (FBinaryOffered && FWriter->WantsBinaryRows()) {
+        FReader->StartBinaryValues();
+        FBinaryOffered = false;
+        FBinaryStarted = true;
+        Status().WriteRoad += QStringLiteral(", values in binary form");
+    }
+    const bool binary = FBinaryStarted && FReader->RawValuesBinary();
     FWriter->NewRecord();
     for (int c = 0; c < FColumnCount; ++c) {
         if (FRawColumns[size_t(c)]) {
-            if (!ConvertRawValue(c))
+            if (!ConvertRawValue(c, binary))
                 return;
             continue;
         }
@@ -118,8 +138,9 @@ void TGridDataConverter::ConvertOneRecord() {
     }
 }
 
-// The value goes over as the source's own text; false when it failed, the error counted.
-bool TGridDataConverter::ConvertRawValue(int column) {
+// The value goes over as the source's own text or binary form; false when it failed,
+// the error counted.
+bool TGridDataConverter::ConvertRawValue(int column, bool binary) {
     QByteArrayView text;
     bool isNull = false;
     try {
@@ -129,9 +150,20 @@ bool TGridDataConverter::ConvertRawValue(int column) {
         return false;
     }
     try {
-        FWriter->SetRawValue(column, text, isNull);
+        if (binary)
+            FWriter->SetBinaryValue(column, text, isNull);
+        else
+            FWriter->SetRawValue(column, text, isNull);
     } catch (const std::exception& error) {
-        SetValueError(ExceptionMessage(error), column, TextOfRawValue(text, isNull));
+        QString value = TextOfRawValue(text, isNull);
+        if (binary) {
+            try {
+                value = FReader->Value(column);
+            } catch (const std::exception&) {
+                value = QStringLiteral("(binary value)");
+            }
+        }
+        SetValueError(ExceptionMessage(error), column, value);
         return false;
     }
     return true;

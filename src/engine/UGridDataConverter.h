@@ -35,7 +35,8 @@ private:
 
     // Runs a writer step, catching its failure, and takes the records it refused.
     TWriteOutcome CallWriter(void (TDataWriter::*step)());
-    bool ConvertRawValue(int column);
+    bool ConvertRawValue(int column, bool binary);
+    void OfferBinaryRows();
     bool StartsWriter() const;
     bool FinishesWriter() const;
     // Each refused record of a batch is one error and one rejected-row line.
@@ -49,6 +50,10 @@ private:
     int FColumnCount = 0;
     // Columns whose values go from reader to writer as the source's own text.
     std::vector<char> FRawColumns;
+    // The writer takes records in binary form and has not asked for them yet; the
+    // reader gives them.
+    bool FBinaryOffered = false;
+    bool FBinaryStarted = false;
     TDataReader* FReader = nullptr;
     TDataWriter* FWriter = nullptr;
     TBadFileCreator* FBadFile = nullptr;

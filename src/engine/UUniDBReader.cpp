@@ -179,6 +179,24 @@ bool TUniDBReader::RawValue(int column, QByteArrayView& text) const {
     return true;
 }
 
+// Only rows still to be fetched can come in binary form.
+std::vector<quint32> TUniDBReader::BinaryValueTypes() const {
+    std::vector<quint32> types;
+    if (!FQuery->IsStreaming())
+        return types;
+    for (const TPgField& field : FQuery->Fields())
+        types.push_back(field.Type);
+    return types;
+}
+
+void TUniDBReader::StartBinaryValues() {
+    FQuery->SetBinaryResults(true);
+}
+
+bool TUniDBReader::RawValuesBinary() const {
+    return FQuery->BinaryBlock();
+}
+
 QString TUniDBReader::FilteredValue(int column) const {
     return Value(column);
 }

@@ -36,6 +36,9 @@ public:
     QString FilteredValue(int column) const override;
     bool GivesRawValues() const override;
     bool RawValue(int column, QByteArrayView& text) const override;
+    std::vector<quint32> BinaryValueTypes() const override;
+    void StartBinaryValues() override;
+    bool RawValuesBinary() const override;
     // Rows of the first fetch (and the least of any); outside 1..65535 it falls back to 50.
     void SetFetchRows(int count) override;
     int GetFetchRows() const override;

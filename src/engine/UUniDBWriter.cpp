@@ -94,6 +94,18 @@ void TUniDBWriter::SetRawValue(int column, QByteArrayView text, bool isNull) {
     Executor().SetRawValue(FRowNumber, column, text, isNull);
 }
 
+bool TUniDBWriter::TakesBinaryRows(const std::vector<quint32>& types) {
+    return FExecutor && FExecutor->TakesBinaryRows(types);
+}
+
+bool TUniDBWriter::WantsBinaryRows() const {
+    return FExecutor && FExecutor->WantsBinaryRows();
+}
+
+void TUniDBWriter::SetBinaryValue(int column, QByteArrayView value, bool isNull) {
+    Executor().SetBinaryValue(FRowNumber, column, value, isNull);
+}
+
 void TUniDBWriter::Write() {
     Executor().Write(FRowNumber);
     ++FRowNumber;

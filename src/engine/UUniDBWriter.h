@@ -28,6 +28,9 @@ public:
     QString WriteRoad() const override;
     bool TakesRawValue(int column) const override;
     void SetRawValue(int column, QByteArrayView text, bool isNull) override;
+    bool TakesBinaryRows(const std::vector<quint32>& types) override;
+    bool WantsBinaryRows() const override;
+    void SetBinaryValue(int column, QByteArrayView value, bool isNull) override;
 
     // Sets WriteMode; "one_by_one" here.
     virtual void SelectWriteMode();

@@ -1,6 +1,7 @@
 #include "UPgQuery.h"
 
 #include "app/UException.h"
+#include "platform/UPgBinaryCopy.h"
 #include "platform/UPgConnection.h"
 #include "platform/UPgScriptSplitter.h"
 
@@ -113,6 +114,7 @@ void TPgQuery::FetchBlock() {
     if (!FFetchSent)
         SendFetch();
     const int wanted = FNextRows;
+    FBlockBinary = FFetchBinary;
     FBlock = TakeFetch();
     FBlockRows = FBlock.RowCount();
     FMoreBlocks = FBlockRows >= wanted;
@@ -141,8 +143,13 @@ int TPgQuery::NextBlockRows() const {
 void TPgQuery::SendFetch() {
     TPgConnection& conn = Conn();
     const QByteArray sql = "FETCH FORWARD " + QByteArray::number(FNextRows) + " FROM " + FCursor;
-    if (!PQsendQuery(conn.Handle(), sql.constData()))
+    // Only the extended protocol asks for results in binary.
+    const int sent = FBinaryResults ? PQsendQueryParams(conn.Handle(), sql.constData(), 0, nullptr,
+                                                        nullptr, nullptr, nullptr, 1)
+                                    : PQsendQuery(conn.Handle(), sql.constData());
+    if (!sent)
         throw TException(PgResultMessage(nullptr, conn.PendingHandle()));
+    FFetchBinary = FBinaryResults;
     FFetchSent = true;
     FFetchCollected = false;
     conn.SetPending([this] { CollectFetch(); });
@@ -208,29 +215,38 @@ void TPgQuery::TakeFields() {
         FFields[column].Kind = kinds[column];
 }
 
+// A savepoint keeps a failed statement from breaking the cursor's transaction.
+template <typename F> auto TPgQuery::ExecBesideCursor(F&& statement) const {
+    TPgConnection& conn = Conn();
+    if (conn.TransactionStatus() != PQTRANS_INTRANS)
+        return statement();
+    conn.Exec(QStringLiteral("SAVEPOINT rowferry_beside"));
+    try {
+        auto result = statement();
+        conn.Exec(QStringLiteral("RELEASE SAVEPOINT rowferry_beside"));
+        return result;
+    } catch (...) {
+        Quietly([&conn] {
+            conn.Exec(QStringLiteral("ROLLBACK TO SAVEPOINT rowferry_beside"));
+            conn.Exec(QStringLiteral("RELEASE SAVEPOINT rowferry_beside"));
+        });
+        throw;
+    }
+}
+
 qint64 TPgQuery::RecordCount() {
     if (!FActive)
         return 0;
     if (!FMoreBlocks)
         return FRowsBefore + FBlockRows;
     if (!FRecordCount) {
-        // Inside the cursor's transaction, so the count sees the cursor's rows;
-        // a savepoint keeps a failed count from breaking the cursor.
-        TPgConnection& conn = Conn();
-        conn.Exec(QStringLiteral("SAVEPOINT rowferry_count"));
-        try {
-            TPgResult count = conn.Exec(QStringLiteral("SELECT pg_catalog.count(*) FROM (\n") +
-                                            FSql + QStringLiteral("\n) AS rowferry_count"),
-                                        FParams);
-            conn.Exec(QStringLiteral("RELEASE SAVEPOINT rowferry_count"));
-            FRecordCount = count.Raw(0, 0).toLongLong();
-        } catch (...) {
-            Quietly([&conn] {
-                conn.Exec(QStringLiteral("ROLLBACK TO SAVEPOINT rowferry_count"));
-                conn.Exec(QStringLiteral("RELEASE SAVEPOINT rowferry_count"));
-            });
-            throw;
-        }
+        // Inside the cursor's transaction, so the count sees the cursor's rows.
+        const TPgResult count = ExecBesideCursor([this] {
+            return Conn().Exec(QStringLiteral("SELECT pg_catalog.count(*) FROM (\n") + FSql +
+                                   QStringLiteral("\n) AS rowferry_count"),
+                               FParams);
+        });
+        FRecordCount = count.Raw(0, 0).toLongLong();
     }
     return *FRecordCount;
 }
@@ -268,8 +284,24 @@ bool WidenAscii(const char* in, qsizetype length, char16_t* out) {
 
 } // namespace
 
+QString TPgQuery::Value(int column) const {
+    return FBlockBinary ? BinaryText(column) : FBlock.Value(FRow, column);
+}
+
+// Only error reports and bad files ask for the text of binary values.
+QString TPgQuery::BinaryText(int column) const {
+    if (IsNull(column))
+        return {};
+    const std::vector<std::optional<QString>> text = ExecBesideCursor([&] {
+        return BinaryValuesAsText(Conn(), {Field(column).Type}, {RawValue(column)});
+    });
+    return text.front().value_or(QString());
+}
+
 QString TPgQuery::Text(int column) const {
     constexpr int ReusedLength = 4096;
+    if (FBlockBinary)
+        return IsNull(column) ? QString() : BinaryText(column);
     PGresult* block = FBlock.Handle();
     const int length = PQgetlength(block, FRow, column);
     if (length == 0)
@@ -339,6 +371,7 @@ void TPgQuery::Reset() {
         FConnection->CollectPending();
     FFetchSent = FFetchCollected = false;
     FFetched = TPgResult();
+    FBinaryResults = FFetchBinary = FBlockBinary = false;
     FReadAheadAt = -1;
     FActive = false;
     FReturnsRows = false;

@@ -56,6 +56,11 @@ public:
     bool BulkRead() const { return FBulkRead; }
     // Takes effect at the next Open.
     void SetBulkRead(bool on) { FBulkRead = on; }
+    // Blocks asked for from now on come in the types' binary form (RawValue gives
+    // those bytes), until Close. Blocks already asked for stay text.
+    void SetBinaryResults(bool on) { FBinaryResults = on; }
+    // True when the values of the block in hand are in binary form.
+    bool BinaryBlock() const { return FBlockBinary; }
 
     // Runs the statement and stands on its first row (Eof when there is none).
     void Open(const QString& sql, const TPgParams& params = {});
@@ -92,9 +97,10 @@ public:
     const TPgField& Field(int column) const { return FFields.at(column); }
     int FieldIndex(const QString& name) const; // -1 when there is no such column
 
-    // Values of the current row, in the server's text form (bytea as \x + hex).
+    // Values of the current row, in the server's text form (bytea as \x + hex); a
+    // binary block's values are turned into text by the server, one statement each.
     bool IsNull(int column) const { return FBlock.IsNull(FRow, column); }
-    QString Value(int column) const { return FBlock.Value(FRow, column); } // empty for NULL
+    QString Value(int column) const; // empty for NULL
     QByteArrayView RawValue(int column) const { return FBlock.Raw(FRow, column); }
     // NULL as a null QString, empty text as an empty non-null one. Short ASCII text
     // is widened into the column's own buffer, which is reused while the caller
@@ -115,12 +121,16 @@ private:
     void ReadAhead();
     int NextBlockRows() const;
     void TakeFields();
+    QString BinaryText(int column) const;
+    template <typename F> auto ExecBesideCursor(F&& statement) const;
     void EndCursor();
     void Reset();
 
     TPgConnection* FConnection;
     int FFetchRows = 50;
     bool FBulkRead = false;
+    bool FBinaryResults = false;
+    bool FBlockBinary = false;
     bool FActive = false;
     bool FReturnsRows = false;
     TPgResult FBlock;
@@ -131,8 +141,9 @@ private:
     bool FStreaming = false;
     bool FOwnTransaction = false;
     QByteArray FCursor;
-    // The FETCH sent and not yet taken: its row count, and its result once collected.
+    // The FETCH sent and not yet taken: its row count, its form, and its result once collected.
     int FNextRows = 0;
+    bool FFetchBinary = false;
     bool FFetchSent = false;
     bool FFetchCollected = false;
     TPgResult FFetched;

@@ -5,6 +5,7 @@
 #include "db/USqlCreator.h"
 #include "db/postgres/UPostgresWriter.h"
 #include "engine/UCopyExecutor.h"
+#include "engine/UDocumentsFolder.h"
 #include "engine/UKeyedCopyExecutor.h"
 #include "engine/UOneByOneExecutor.h"
 #include "engine/USqlWriter.h"
@@ -748,4 +749,46 @@ TEST(DBWriters, RefusedRecordsInLargeChunksAreFoundByHalving) {
     ASSERT_NO_FATAL_FAILURE(ExpectSameRejectedRows(copy, runs["values_array"].Rejected, 2));
     EXPECT_EQ(copy[0].Values, (QStringList{"250", "37", "w\t250"}));
     EXPECT_EQ(copy[1].Values, (QStringList{"699", "1700", QString()}));
+}
+
+// Built-in types only, a table with dropped columns, and 1,206 rows: after the first
+// chunk the values travel in binary form.
+TEST(DBWriters, BuiltInTypesTravelInBinaryForm) {
+    const std::string rows = R"sql(
+alter table src drop column en, drop column dm;
+alter table dst drop column en, drop column dm;
+insert into src select (jsonb_populate_record(null::src,
+  to_jsonb(s) || jsonb_build_object('id', s.id + 10 * k))).* from src s, generate_series(1, 200) k;
+alter table dst add constraint not_1003 check (id <> 1003);
+)sql";
+    struct TRoad {
+        const char* Mode;
+        const char* LoadType;
+        const char* WriteRoad;
+    };
+    const TRoad roads[] = {
+        {"copy", "Append", "COPY, values in binary form"},
+        {"keyed_copy", "Upsert",
+         "COPY into a temporary table, then UPDATE and INSERT, values in binary form"},
+        {"values_array", "Append", "multi-row inserts"},
+    };
+    std::map<std::string, QString> rejected;
+    for (const TRoad& road : roads) {
+        SCOPED_TRACE(road.Mode);
+        TWriteFixture f(AllTypes + rows);
+        f.Describe("src", "dst", QString::fromLatin1(road.LoadType));
+        TModeWriter writer{QString::fromLatin1(road.Mode)};
+        f.Attach(writer);
+        const TConvertStatus status = f.Copy(writer, 10);
+        rejected[road.Mode] = ReadText(DocumentsFolder() + QStringLiteral("/src_bad.csv"));
+        EXPECT_EQ(status.ErrorCount, 1);
+        EXPECT_EQ(status.Written, 1205);
+        EXPECT_EQ(status.WriteRoad, road.WriteRoad);
+        EXPECT_EQ(f.Differences("src", "dst"), "1003");
+    }
+    // The refused record is told in text, as the statement road tells it.
+    EXPECT_TRUE(rejected["copy"].startsWith(QStringLiteral("\"1003\",")))
+        << rejected["copy"].toStdString();
+    EXPECT_EQ(rejected["copy"], rejected["values_array"]);
+    EXPECT_EQ(rejected["keyed_copy"], rejected["values_array"]);
 }

@@ -1,4 +1,5 @@
 #include "app/UException.h"
+#include "platform/UPgBinaryCopy.h"
 #include "platform/UPgCopy.h"
 #include "support/UPgTestConnection.h"
 
@@ -129,5 +130,57 @@ TEST(PgCopy, ValuesEncodeAndParseBack) {
             EXPECT_EQ(*parsed[i], *values[i]);
             EXPECT_FALSE(parsed[i]->isNull());
         }
+    }
+}
+
+// Rows in the binary format go in through COPY, parse back field by field, and the
+// server gives their values back as text.
+TEST(PgCopy, BinaryRowsGoInAndParseBack) {
+    TTestDatabase db;
+    auto connection = OpenTestConnection(db);
+    connection->Exec("CREATE TABLE b (i int4, t text, y bytea)");
+    const std::vector<Oid> types{23, 25, 17};
+    const QByteArray one("\0\0\0\1", 4), bytes("\0\xff", 2);
+    const std::vector<std::vector<std::optional<QByteArrayView>>> rows{
+        {one, QByteArrayView("tab\there\n"), bytes},
+        {std::nullopt, QByteArrayView(""), std::nullopt},
+    };
+    QByteArray data(BinaryCopyHeader().toByteArray());
+    std::vector<qsizetype> starts;
+    for (const auto& row : rows) {
+        starts.push_back(data.size());
+        qsizetype room = 2;
+        for (const auto& value : row)
+            room += 4 + (value ? value->size() : 0);
+        data.resize(data.size() + room);
+        char* to = WriteBinaryCopyRowStart(data.data() + starts.back(), int(row.size()));
+        for (const auto& value : row)
+            to = WriteBinaryCopyField(to, value);
+        EXPECT_EQ(to, data.data() + data.size());
+    }
+    TPgCopyIn copy(*connection, BinaryCopySql("COPY b FROM STDIN"));
+    copy.PutData(data);
+    copy.PutData(BinaryCopyTrailer());
+    EXPECT_EQ(copy.End(), 2);
+    EXPECT_EQ(connection->Exec("SELECT string_agg(coalesce(i::text, 'N') || '|' || t || '|' || "
+                               "coalesce(y::text, 'N'), ';' ORDER BY i) FROM b")
+                  .Value(0, 0),
+              "1|tab\there\n|\\x00ff;N||N");
+
+    for (size_t r = 0; r < rows.size(); ++r) {
+        qsizetype at = starts[r];
+        const auto fields = ParseBinaryCopyRow(data, at);
+        EXPECT_EQ(fields, rows[r]);
+        EXPECT_EQ(at, r + 1 < rows.size() ? starts[r + 1] : data.size());
+    }
+    EXPECT_EQ(BinaryValuesAsText(*connection, types, rows[0]),
+              (std::vector<std::optional<QString>>{"1", "tab\there\n", "\\x00ff"}));
+    EXPECT_EQ(BinaryValuesAsText(*connection, types, rows[1]),
+              (std::vector<std::optional<QString>>{std::nullopt, "", std::nullopt}));
+    for (qsizetype cut : {qsizetype(1), qsizetype(5), data.size() - starts[1] - 1}) {
+        qsizetype at = starts[1];
+        EXPECT_THROW(ParseBinaryCopyRow(QByteArrayView(data).first(data.size() - cut), at),
+                     TException)
+            << cut;
     }
 }

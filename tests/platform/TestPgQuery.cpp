@@ -3,6 +3,7 @@
 #include "support/UPgTestConnection.h"
 
 #include <QStringList>
+#include <QtEndian>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <optional>
@@ -361,4 +362,48 @@ TEST(PgQuery, TextValuesStayAsReadWhileTheQueryMovesOn) {
         EXPECT_EQ(held[i].isNull(), !expected) << i;
         EXPECT_EQ(held[i], expected.value_or(QString())) << i;
     }
+}
+
+// Blocks asked for after the switch come in binary form; the rows stay whole across
+// it, and a binary value is still given as the server's text when asked for.
+TEST(PgQuery, SwitchesToBinaryBlocksMidWay) {
+    TTestDatabase db;
+    auto connection = OpenTestConnection(db);
+    TPgQuery query(connection.get());
+    query.SetBulkRead(true);
+    query.SetFetchRows(10);
+    query.Open("SELECT x, CASE WHEN x % 4 = 0 THEN NULL ELSE 'é' || x END, now()::date - x "
+               "FROM generate_series(1, 5000) x");
+    query.SetBinaryResults(true);
+    qint64 rows = 0, textRows = 0;
+    bool exact = true;
+    for (; !query.Eof(); query.Next()) {
+        ++rows;
+        const QByteArrayView id = query.RawValue(0);
+        if (!query.BinaryBlock()) {
+            ++textRows;
+            exact &= id.toLongLong() == rows;
+            continue;
+        }
+        exact &= id.size() == 4 && qFromBigEndian<qint32>(id.data()) == rows &&
+                 query.IsNull(1) == (rows % 4 == 0);
+        if (rows % 4 != 0)
+            exact &= query.RawValue(1) == ("é" + QByteArray::number(rows));
+    }
+    EXPECT_TRUE(exact);
+    EXPECT_EQ(rows, 5000);
+    // Only the first block was asked for before the switch.
+    EXPECT_EQ(textRows, 10);
+
+    query.Open("SELECT 'a''b'::text, NULL::int, '2024-03-05'::date, '\\x00ff'::bytea "
+               "FROM generate_series(1, 100)");
+    query.SetBinaryResults(true);
+    while (!query.BinaryBlock())
+        query.Next();
+    EXPECT_EQ(query.Text(0), "a'b");
+    EXPECT_TRUE(query.Text(1).isNull());
+    EXPECT_EQ(query.Value(2), "2024-03-05");
+    EXPECT_EQ(query.Text(3), "\\x00ff");
+    query.Close();
+    EXPECT_FALSE(connection->InTransaction());
 }
