@@ -108,11 +108,23 @@ bool TCopyExecutor::TakesBinaryRows(const std::vector<quint32>& types) {
     return true;
 }
 
-// The target's column type of each field, 0 where there is no such column.
+// The target's column type of each field; 0 where there is no such column or its type
+// has no exact binary form: no send or receive function (aclitem), or an object's id
+// (regclass and the like), which names another object in another database.
 std::vector<Oid> TCopyExecutor::TargetTypes() {
-    const TPgResult columns = Connection().Exec(
-        QStringLiteral("select attname, atttypid from pg_catalog.pg_attribute "
-                       "where attrelid = to_regclass($1) and attnum > 0 and not attisdropped"),
+    TPgConnection& connection = Connection();
+    if (connection.ParameterStatus(QStringLiteral("integer_datetimes")) != QLatin1String("on"))
+        return {};
+    const TPgResult columns = connection.Exec(
+        QStringLiteral(
+            "select a.attname, a.atttypid from pg_catalog.pg_attribute a "
+            "join pg_catalog.pg_type t on t.oid = a.atttypid "
+            "left join pg_catalog.pg_type e on t.typcategory = 'A' and e.oid = t.typelem "
+            "where a.attrelid = to_regclass($1) and a.attnum > 0 and not a.attisdropped "
+            "and t.typtype in ('b', 'r', 'm') and t.typsend <> 0 and t.typreceive <> 0 "
+            "and coalesce(e.typtype in ('b', 'r', 'm') and e.typsend <> 0 "
+            "and e.typreceive <> 0, true) "
+            "and pg_catalog.format_type(coalesce(e.oid, t.oid), null) not like 'reg%'"),
         {SqlCreator().GetFullTableName()});
     std::vector<Oid> types;
     for (int c = 0; c < SqlCreator().FieldCount(); ++c) {

@@ -179,10 +179,12 @@ bool TUniDBReader::RawValue(int column, QByteArrayView& text) const {
     return true;
 }
 
-// Only rows still to be fetched can come in binary form.
+// Only rows still to be fetched can come in binary form; date and time values only as
+// integers.
 std::vector<quint32> TUniDBReader::BinaryValueTypes() const {
     std::vector<quint32> types;
-    if (!FQuery->IsStreaming())
+    if (!FQuery->IsStreaming() || !FConnection ||
+        FConnection->ParameterStatus(QStringLiteral("integer_datetimes")) != QLatin1String("on"))
         return types;
     for (const TPgField& field : FQuery->Fields())
         types.push_back(field.Type);

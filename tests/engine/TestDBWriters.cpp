@@ -792,3 +792,30 @@ alter table dst add constraint not_1003 check (id <> 1003);
     EXPECT_EQ(rejected["copy"], rejected["values_array"]);
     EXPECT_EQ(rejected["keyed_copy"], rejected["values_array"]);
 }
+
+// An object's id means another object in another database, and some types have no
+// binary form at all: such columns keep the copy in text.
+TEST(DBWriters, ObjectIdsAndTypesWithoutBinaryFormStayText) {
+    struct TCase {
+        const char* Type;
+        const char* Value;
+    };
+    const TCase cases[] = {
+        {"regclass", "'pg_class'::regclass"},
+        {"regtype[]", "array['int4'::regtype]"},
+        {"aclitem[]", "array[makeaclitem(10, 10, 'SELECT', false)]"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Type);
+        TWriteFixture f("create table src (id int primary key, v " + std::string(c.Type) +
+                        "); create table dst (like src); insert into src select i, " + c.Value +
+                        " from generate_series(1, 1000) i");
+        f.Describe("src", "dst", QStringLiteral("Append"));
+        TModeWriter writer{QStringLiteral("copy")};
+        f.Attach(writer);
+        const TConvertStatus status = f.Copy(writer);
+        EXPECT_EQ(status.ErrorCount, 0) << status.LastError.toStdString();
+        EXPECT_EQ(status.WriteRoad, "COPY");
+        EXPECT_EQ(f.Differences("src", "dst"), "");
+    }
+}
