@@ -31,6 +31,10 @@ QString TDataReader::FilteredValue(int column) const {
     return Value(column);
 }
 
+bool TDataReader::RecordCountKnown() const {
+    return true;
+}
+
 bool TDataReader::NoRecordCount() const {
     return false;
 }

@@ -42,8 +42,12 @@ public:
     virtual void StartBinaryValues();
     // True when the current record's raw values are in binary form.
     virtual bool RawValuesBinary() const;
-    // Total number of records, -1 when counting failed.
+    // Total number of records, -1 when counting failed. May wait for a count that
+    // is still running.
     virtual int RecordCount() const = 0;
+    // False while the records are still being counted, so that RecordCount would
+    // wait. Never blocks.
+    virtual bool RecordCountKnown() const;
     virtual int ColumnCount() const = 0;
     // True when no record count can be given in advance.
     virtual bool NoRecordCount() const;

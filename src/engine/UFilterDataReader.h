@@ -22,6 +22,7 @@ public:
     QString Value(int column) const override { return FInner->Value(column); }
     QString FilteredValue(int column) const override { return FInner->FilteredValue(column); }
     int RecordCount() const override { return FInner->RecordCount(); }
+    bool RecordCountKnown() const override { return FInner->RecordCountKnown(); }
     int ColumnCount() const override { return FInner->ColumnCount(); }
     QString Desc() const override { return FInner->Desc(); }
     QString BadFileName() const override { return FInner->BadFileName(); }

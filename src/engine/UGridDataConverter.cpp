@@ -12,6 +12,8 @@
 namespace {
 // Write failures after this many errors no longer get a debug line each.
 constexpr int DetailedWriteFailures = 20;
+// Records between two looks at whether a running count has ended.
+constexpr int TotalCheckRecords = 1024;
 
 void Debug(const QString& text) {
     TLog::GetLogger().Debug(text);
@@ -76,7 +78,8 @@ void TGridDataConverter::StartConvert() {
             FRawColumns[size_t(c)] = FWriter->TakesRawValue(c) ? 1 : 0;
     OfferBinaryRows();
     Debug(QStringLiteral("TGridDataConverter.StartConvert DataReader.GotoIndex"));
-    if (!FReader->NoRecordCount() && FReader->RecordCount() > 0)
+    // A count still running means more records than the first fetch.
+    if (!FReader->NoRecordCount() && (FTotalPending || FReader->RecordCount() > 0))
         FReader->GotoIndex(1);
     Debug(QStringLiteral("TGridDataConverter.StartConvert Done"));
 }
@@ -232,6 +235,8 @@ void TGridDataConverter::WriteError(const QString& message) {
 }
 
 void TGridDataConverter::EndConvert() {
+    if (FTotalPending && FReader->RecordCountKnown())
+        TakeTotal();
     try {
         if (FinishesWriter()) {
             Debug(QStringLiteral("TGridDataConverter.EndConvert DataWriter.AfterWork"));
@@ -272,6 +277,11 @@ void TGridDataConverter::Next() {
     } catch (const std::exception& error) {
         ReadError(ExceptionMessage(error));
     }
+    if (FTotalPending && --FRecordsToTotalCheck <= 0) {
+        FRecordsToTotalCheck = TotalCheckRecords;
+        if (FReader->RecordCountKnown())
+            TakeTotal();
+    }
 }
 
 bool TGridDataConverter::NoTotal() const {
@@ -279,6 +289,19 @@ bool TGridDataConverter::NoTotal() const {
 }
 
 void TGridDataConverter::CalcTotalRows() {
+    FTotalPending = !FReader->NoRecordCount() && !FReader->RecordCountKnown();
+    if (!FTotalPending) {
+        TakeTotal();
+        return;
+    }
+    // The loop ends with the records; the total comes when the count does.
+    Status().Total = -1;
+    FRecordsToTotalCheck = TotalCheckRecords;
+    Debug(QStringLiteral("CalcTotalRows: counting while the records are read"));
+}
+
+void TGridDataConverter::TakeTotal() {
+    FTotalPending = false;
     Status().Total = FReader->RecordCount();
     Debug(QStringLiteral("CalcTotalRows: ") + QString::number(Status().Total));
 }

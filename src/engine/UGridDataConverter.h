@@ -19,6 +19,8 @@ public:
     void Next() override;
     void ConvertOneRecord() override;
     bool NoTotal() const override;
+    // Takes the reader's total, or leaves Total at -1 while the reader still counts;
+    // the loop then takes it once known.
     void CalcTotalRows() override;
     int CurrentIndex() const override;
 
@@ -37,6 +39,7 @@ private:
     TWriteOutcome CallWriter(void (TDataWriter::*step)());
     bool ConvertRawValue(int column, bool binary);
     void OfferBinaryRows();
+    void TakeTotal();
     bool StartsWriter() const;
     bool FinishesWriter() const;
     // Each refused record of a batch is one error and one rejected-row line.
@@ -57,4 +60,6 @@ private:
     TDataReader* FReader = nullptr;
     TDataWriter* FWriter = nullptr;
     TBadFileCreator* FBadFile = nullptr;
+    bool FTotalPending = false;
+    int FRecordsToTotalCheck = 0;
 };

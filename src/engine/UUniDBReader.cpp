@@ -54,10 +54,28 @@ void TUniDBReader::Open() {
     Debug(QStringLiteral("TUniDBReader.Open"));
     Debug(Sql());
     FQuery->Close();
+    FCountPending = false;
     FScript.Execute(Sql());
     FillFieldNames();
-    CalcRecordCount();
+    FCountPending = FQuery->IsActive() && FQuery->RecordCountPending();
+    if (FCountPending)
+        SetRecordCount(-1);
+    else
+        CalcRecordCount();
     SetIndex(1);
+}
+
+int TUniDBReader::RecordCount() const {
+    if (FCountPending) {
+        FCountPending = false;
+        // The count Open began ends here; a reader is never a const object itself.
+        const_cast<TUniDBReader*>(this)->CalcRecordCount();
+    }
+    return TDBReader::RecordCount();
+}
+
+bool TUniDBReader::RecordCountKnown() const {
+    return !FCountPending || !FQuery->RecordCountPending();
 }
 
 void TUniDBReader::ReportScriptError(const TPgScriptError& error) const {
@@ -85,6 +103,7 @@ void TUniDBReader::OpenFirst(int count) {
     Debug(QStringLiteral("TUniDBReader.OpenFirst"));
     Debug(limited);
     FQuery->Close();
+    FCountPending = false;
     try {
         try {
             FQuery->Open(limited);
@@ -117,6 +136,7 @@ void TUniDBReader::CalcRecordCount() {
 }
 
 void TUniDBReader::Close() {
+    FCountPending = false;
     MutableFieldNames().clear();
     SetRecordCount(0);
     FQuery->Close();

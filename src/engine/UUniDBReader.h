@@ -14,8 +14,10 @@ class TPgQuery;
 // GetFetchRows rows, later ones grow toward a few megabytes and are fetched while
 // the rows before them are walked, so memory stays bounded whatever the size of
 // the result; the record count and the rows come from the cursor's one
-// REPEATABLE READ snapshot. Values are the server's own text form (bytea as \x
-// hex, timestamps with all their digits and zone); NULL is a null QString.
+// REPEATABLE READ snapshot. Open does not wait for the count of a result larger
+// than the first fetch: it is counted while the rows stream (RecordCountKnown).
+// Values are the server's own text form (bytea as \x hex, timestamps with all
+// their digits and zone); NULL is a null QString.
 class TUniDBReader : public TDBReader {
 public:
     static constexpr int DefaultFetchRows = 50;
@@ -42,6 +44,9 @@ public:
     // Rows of the first fetch (and the least of any); outside 1..65535 it falls back to 50.
     void SetFetchRows(int count) override;
     int GetFetchRows() const override;
+    // Waits for a count still running.
+    int RecordCount() const override;
+    bool RecordCountKnown() const override;
     virtual void CalcRecordCount();
     virtual void SetConnection(TPgConnection* connection);
 
@@ -58,4 +63,6 @@ private:
     TPgScript FScript;
     std::unique_ptr<TDBHelper> FHelper;
     int FFetchRows = DefaultFetchRows;
+    // Open left the count to the query, which counts while the rows stream.
+    mutable bool FCountPending = false;
 };

@@ -1,6 +1,7 @@
 #include "UPgConnection.h"
 
 #include "app/UException.h"
+#include "platform/UPgRowCounter.h"
 
 #include <QByteArrayList>
 #include <utility>
@@ -136,6 +137,7 @@ void TPgConnection::CollectPending() const {
 
 void TPgConnection::Close() {
     CollectPending();
+    FRowCounter.reset();
     FCancel.reset();
     FConn.reset();
     FServerVersionFull.clear();
@@ -260,6 +262,16 @@ QString TPgConnection::EscapeLiteral(const QString& value) const {
 
 std::vector<TFieldType> TPgConnection::FieldKinds(const std::vector<Oid>& types) {
     return FTypes.Kinds(*this, types);
+}
+
+TPgRowCounter& TPgConnection::RowCounter() {
+    if (!FRowCounter)
+        FRowCounter.reset(new TPgRowCounter(FParams));
+    return *FRowCounter;
+}
+
+void TPgConnection::TRowCounterFree::operator()(TPgRowCounter* counter) const {
+    delete counter;
 }
 
 QByteArray TPgConnection::NextObjectName(const char* prefix) {

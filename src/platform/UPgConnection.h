@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+class TPgRowCounter;
+
 // Where and as whom to connect.
 struct TPgConnectParams {
     QString Host; // name, address or socket folder; empty: libpq's default
@@ -104,6 +106,11 @@ public:
     // Checks a raw libpq result: passes rows and commands, raises the server's message otherwise.
     TPgResult Check(PGresult* raw);
 
+    // A second session with the same parameters that counts a cursor's rows while
+    // they are read; made at first use and closed with this session.
+    TPgRowCounter& RowCounter();
+    TPgRowCounter* ExistingRowCounter() const { return FRowCounter.get(); }
+
 private:
     void RequireOpen() const;
     void ApplySessionSettings();
@@ -115,6 +122,9 @@ private:
     struct TCancelFree {
         void operator()(PGcancel* cancel) const { PQfreeCancel(cancel); }
     };
+    struct TRowCounterFree {
+        void operator()(TPgRowCounter* counter) const;
+    };
 
     TPgConnectParams FParams;
     std::unique_ptr<PGconn, TConnFree> FConn;
@@ -124,6 +134,7 @@ private:
     TPgTypeCache FTypes;
     quint64 FNameCounter = 0;
     mutable std::function<void()> FCollectPending;
+    std::unique_ptr<TPgRowCounter, TRowCounterFree> FRowCounter;
 };
 
 // A transaction block that rolls back unless committed.

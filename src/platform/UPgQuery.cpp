@@ -2,7 +2,9 @@
 
 #include "app/UException.h"
 #include "platform/UPgBinaryCopy.h"
+#include "app/ULogger.h"
 #include "platform/UPgConnection.h"
+#include "platform/UPgRowCounter.h"
 #include "platform/UPgScriptSplitter.h"
 
 #include <algorithm>
@@ -20,6 +22,15 @@ template <typename F> void Quietly(F&& step) {
         step();
     } catch (...) {
     }
+}
+
+QString CountStatement(const QString& sql) {
+    return QStringLiteral("SELECT pg_catalog.count(*) FROM (\n") + sql +
+           QStringLiteral("\n) AS rowferry_count");
+}
+
+void Debug(const QString& text) {
+    TLog::GetLogger().Debug(text);
 }
 
 } // namespace
@@ -50,7 +61,7 @@ void TPgQuery::Open(const QString& sql, const TPgParams& params) {
     bool single = statements.size() == 1;
     QString text = single ? statements.front().Text : sql;
     try {
-        if (single && statements.front().IsQuery() && OpenCursor(text, params)) {
+        if (single && statements.front().IsQuery() && OpenCursor(text, params, FBulkRead)) {
             FSql = text;
             FParams = params;
             FActive = true;
@@ -65,7 +76,7 @@ void TPgQuery::Open(const QString& sql, const TPgParams& params) {
     }
 }
 
-bool TPgQuery::OpenCursor(const QString& sql, const TPgParams& params) {
+bool TPgQuery::OpenCursor(const QString& sql, const TPgParams& params, bool countBeside) {
     TPgConnection& conn = Conn();
     auto status = conn.TransactionStatus();
     if (status != PQTRANS_IDLE && status != PQTRANS_INTRANS)
@@ -101,7 +112,63 @@ bool TPgQuery::OpenCursor(const QString& sql, const TPgParams& params) {
     // Reading ahead starts with reading, so a count right after Open need not wait for it.
     if (FReadAheadAt == 0)
         FReadAheadAt = 1;
+    if (own && countBeside && FMoreBlocks && !StartCountBeside(sql, params)) {
+        // Exporting the snapshot failed and took the transaction with it: begin
+        // again, to be counted here when asked.
+        EndCursor();
+        FRowsBefore = 0;
+        FBlock = TPgResult();
+        FBlockRows = 0;
+        FRow = 0;
+        return OpenCursor(sql, params, false);
+    }
     return true;
+}
+
+// False when the cursor's transaction failed in the attempt.
+bool TPgQuery::StartCountBeside(const QString& sql, const TPgParams& params) {
+    TPgConnection& conn = Conn();
+    TPgRowCounter& counter = conn.RowCounter();
+    if (!counter.CanCount())
+        return true;
+    QString snapshot;
+    try {
+        snapshot = conn.Exec(QStringLiteral("SELECT pg_catalog.pg_export_snapshot()")).Value(0, 0);
+    } catch (const TException& error) {
+        if (!conn.IsConnected())
+            throw;
+        Debug(QStringLiteral("Exporting the snapshot to count the rows failed: ") + error.Message());
+        return false;
+    }
+    FCountTicket = counter.Start(snapshot, CountStatement(sql), params);
+    return true;
+}
+
+std::optional<qint64> TPgQuery::TakeCountBeside() {
+    const quint64 ticket = std::exchange(FCountTicket, 0);
+    TPgRowCounter* counter = ticket ? Conn().ExistingRowCounter() : nullptr;
+    if (!counter)
+        return std::nullopt;
+    QString error;
+    const std::optional<qint64> rows = counter->Wait(ticket, &error);
+    if (!rows)
+        Debug(QStringLiteral("Counting the rows on the second session failed: ") + error);
+    return rows;
+}
+
+// The exported snapshot must outlive its taking over; a count no longer needed stops.
+void TPgQuery::EndCountBeside() {
+    const quint64 ticket = std::exchange(FCountTicket, 0);
+    TPgRowCounter* counter = ticket && FConnection ? FConnection->ExistingRowCounter() : nullptr;
+    if (counter)
+        counter->Abandon(ticket);
+}
+
+bool TPgQuery::RecordCountPending() const {
+    if (!FCountTicket || !FMoreBlocks || FRecordCount)
+        return false;
+    const TPgRowCounter* counter = FConnection ? FConnection->ExistingRowCounter() : nullptr;
+    return counter && !counter->Finished(FCountTicket);
 }
 
 void TPgQuery::FetchBlock() {
@@ -239,13 +306,12 @@ qint64 TPgQuery::RecordCount() {
         return 0;
     if (!FMoreBlocks)
         return FRowsBefore + FBlockRows;
+    if (!FRecordCount)
+        FRecordCount = TakeCountBeside();
     if (!FRecordCount) {
         // Inside the cursor's transaction, so the count sees the cursor's rows.
-        const TPgResult count = ExecBesideCursor([this] {
-            return Conn().Exec(QStringLiteral("SELECT pg_catalog.count(*) FROM (\n") + FSql +
-                                   QStringLiteral("\n) AS rowferry_count"),
-                               FParams);
-        });
+        const TPgResult count = ExecBesideCursor(
+            [this] { return Conn().Exec(CountStatement(FSql), FParams); });
         FRecordCount = count.Raw(0, 0).toLongLong();
     }
     return *FRecordCount;
@@ -343,6 +409,7 @@ void TPgQuery::EndCursor() {
         unread = std::move(FFetched);
         FFetchSent = FFetchCollected = false;
     }
+    EndCountBeside();
     if (!conn.IsConnected())
         return;
     auto status = conn.TransactionStatus();

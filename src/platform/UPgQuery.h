@@ -35,7 +35,10 @@ struct TPgField {
 //
 // Outside a transaction block the cursor gets its own REPEATABLE READ
 // transaction, committed when the rows are exhausted or the query is closed,
-// so RecordCount and the rows read come from one snapshot. Inside a caller's
+// so RecordCount and the rows read come from one snapshot. With bulk reading on
+// and more rows than the first block, the rows are counted meanwhile on the
+// connection's row counter, in the cursor's exported snapshot; when that cannot
+// be done the count runs on this connection when asked for. Inside a caller's
 // transaction the cursor lives in it; Close raises when a block read ahead
 // failed there, since the caller's transaction is then aborted. While the
 // cursor's own transaction is open, other statements on the same connection
@@ -91,6 +94,9 @@ public:
     // Total rows of the result: exact once the rows are exhausted, else counted
     // by the server with the same statement and parameters. Raises when counting fails.
     qint64 RecordCount();
+    // True while the rows are being counted beside the cursor, so that RecordCount
+    // would wait for that count. Never blocks.
+    bool RecordCountPending() const;
 
     int FieldCount() const { return static_cast<int>(FFields.size()); }
     const std::vector<TPgField>& Fields() const { return FFields; }
@@ -113,7 +119,10 @@ public:
 
 private:
     TPgConnection& Conn() const;
-    bool OpenCursor(const QString& sql, const TPgParams& params);
+    bool OpenCursor(const QString& sql, const TPgParams& params, bool countBeside);
+    bool StartCountBeside(const QString& sql, const TPgParams& params);
+    std::optional<qint64> TakeCountBeside();
+    void EndCountBeside();
     void FetchBlock();
     void SendFetch();
     void CollectFetch();
@@ -154,6 +163,7 @@ private:
     QString FSql;
     TPgParams FParams;
     std::optional<qint64> FRecordCount;
+    quint64 FCountTicket = 0; // of the count running beside the cursor; 0 when none
     std::vector<TPgField> FFields;
     QString FCommandTag;
     qint64 FRowsAffected = -1;

@@ -3,10 +3,15 @@
 #include "app/ULogger.h"
 #include "app/UMemoryLogAppender.h"
 #include "db/UDBConvertObjectFactory.h"
+#include "UFakeWriter.h"
+#include "engine/UGridDataConverter.h"
 #include "engine/UPartColumnDataReader.h"
 #include "engine/UPartRowDataReader.h"
 #include "engine/UUniDBReader.h"
 #include "support/UPgTestConnection.h"
+
+#include <chrono>
+#include <thread>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -278,8 +283,8 @@ TEST(UniDBReader, FailedCountGivesMinusOne) {
     TLog::GetLogger().AddAppender(&debug);
     f.Reader.SetFetchRows(1);
     f.Query("select g, 1 / (nextval('s') - 3) as q from generate_series(1, 5) g").Open();
-    TLog::RemoveAppender(&debug);
     EXPECT_EQ(f.Reader.RecordCount(), -1);
+    TLog::RemoveAppender(&debug);
     EXPECT_TRUE(debug.GetText().contains("count query error: select count(1) from (select g,"));
     EXPECT_EQ(ReadRows(f.Reader).size(), 5u);
 }
@@ -362,4 +367,78 @@ TEST(UniDBReader, ColumnSubsetsAndRowRangesThroughWrappers) {
     EXPECT_EQ(read[0][0], "110");
     EXPECT_TRUE(read[0][1].isNull());
     EXPECT_EQ(read[1][2], "12");
+}
+
+TEST(UniDBReader, CopyGoesOnWhileTheRowsAreCounted) {
+    // The count waits at the gate, which only its read-only transaction meets, until
+    // the test lifts the lock: half-way through the copy, or never. A row range asks
+    // for its total before the copy starts, as the convert item does.
+    struct TCase {
+        const char* Name;
+        bool Gate;
+        int LiftAt; // record at which the gate opens; 0: never
+        int Skip, Load; // a row range; Load 0: every row
+    };
+    const TCase cases[] = {
+        {"count known half-way", true, 1000, 0, 0},
+        {"count still running at the end", true, 0, 0, 0},
+        {"row range", false, 0, 4000, 500},
+    };
+    struct TRangeItem : TFakeItem {
+        using TFakeItem::TFakeItem;
+        void DoAfterDataReaderOpen() override {
+            TFakeItem::DoAfterDataReaderOpen();
+            Reader->RecordCount();
+        }
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TReaderFixture f;
+        f.Db.Exec("create table big as select g as id from generate_series(1, 6000) g; "
+                  "create function gate() returns boolean language plpgsql as $$ begin "
+                  "if current_setting('transaction_read_only')::boolean then "
+                  "perform pg_advisory_xact_lock_shared(7); end if; return true; end $$");
+        TPgConnection holder(TestConnectParams(f.Db));
+        holder.Open();
+        if (c.Gate)
+            holder.Exec("select pg_advisory_lock(7)");
+        f.Query("select id from big where gate() order by id");
+        TPartRowDataReader range(f.Reader, c.Load, c.Skip + 1);
+        TDataReader& source = c.Load ? static_cast<TDataReader&>(range) : f.Reader;
+        TFakeWriter writer({"id"});
+        TRangeItem rangeItem(source, writer);
+        TFakeItem plainItem(source, writer);
+        TFakeItem& item = c.Load ? rangeItem : plainItem;
+        TGridDataConverter converter;
+        converter.SetItem(&item);
+        int totalAt3000 = 0;
+        converter.SetAfterRecordHook([&] {
+            const int current = converter.Status().Current;
+            if (current == 1)
+                EXPECT_EQ(converter.Status().Total, c.Load ? c.Load : -1);
+            if (current == c.LiftAt) {
+                holder.Exec("select pg_advisory_unlock(7)");
+                while (!f.Reader.RecordCountKnown())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            if (current == 3000)
+                totalAt3000 = converter.Status().Total;
+        });
+        TMemoryLogAppender debug;
+        TLog::GetLogger().AddAppender(&debug);
+        converter.Execute();
+        TLog::RemoveAppender(&debug);
+        const int expected = c.Load ? c.Load : 6000;
+        EXPECT_EQ(writer.Rows.size(), expected);
+        EXPECT_EQ(writer.Rows.value(0).value(0), QString::number(c.Skip + 1));
+        EXPECT_EQ(writer.Rows.last().value(0), QString::number(c.Skip + expected));
+        EXPECT_EQ(converter.Status().Total, expected);
+        EXPECT_EQ(converter.Status().Current, expected);
+        if (c.LiftAt)
+            EXPECT_EQ(totalAt3000, 6000) << "the total is taken while the rows stream";
+        if (!c.Load)
+            EXPECT_TRUE(debug.GetText().contains("CalcTotalRows: counting while the records are read"));
+        EXPECT_TRUE(debug.GetText().contains(QStringLiteral("CalcTotalRows: %1\r\n").arg(expected)));
+        EXPECT_EQ(f.Conn->TransactionStatus(), PQTRANS_IDLE);
+    }
 }
