@@ -414,8 +414,9 @@ TEST(UniDBReader, CopyGoesOnWhileTheRowsAreCounted) {
         int totalAt3000 = 0;
         converter.SetAfterRecordHook([&] {
             const int current = converter.Status().Current;
-            if (current == 1)
+            if (current == 1) {
                 EXPECT_EQ(converter.Status().Total, c.Load ? c.Load : -1);
+            }
             if (current == c.LiftAt) {
                 holder.Exec("select pg_advisory_unlock(7)");
                 while (!f.Reader.RecordCountKnown())
@@ -434,10 +435,12 @@ TEST(UniDBReader, CopyGoesOnWhileTheRowsAreCounted) {
         EXPECT_EQ(writer.Rows.last().value(0), QString::number(c.Skip + expected));
         EXPECT_EQ(converter.Status().Total, expected);
         EXPECT_EQ(converter.Status().Current, expected);
-        if (c.LiftAt)
+        if (c.LiftAt) {
             EXPECT_EQ(totalAt3000, 6000) << "the total is taken while the rows stream";
-        if (!c.Load)
+        }
+        if (!c.Load) {
             EXPECT_TRUE(debug.GetText().contains("CalcTotalRows: counting while the records are read"));
+        }
         EXPECT_TRUE(debug.GetText().contains(QStringLiteral("CalcTotalRows: %1\r\n").arg(expected)));
         EXPECT_EQ(f.Conn->TransactionStatus(), PQTRANS_IDLE);
     }
