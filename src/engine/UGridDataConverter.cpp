@@ -235,7 +235,8 @@ void TGridDataConverter::WriteError(const QString& message) {
 }
 
 void TGridDataConverter::EndConvert() {
-    if (FTotalPending && FReader->RecordCountKnown())
+    // A run stopped early waits for the count as it did when counting came first.
+    if (FTotalPending)
         TakeTotal();
     try {
         if (FinishesWriter()) {

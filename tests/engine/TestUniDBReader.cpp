@@ -371,18 +371,21 @@ TEST(UniDBReader, ColumnSubsetsAndRowRangesThroughWrappers) {
 
 TEST(UniDBReader, CopyGoesOnWhileTheRowsAreCounted) {
     // The count waits at the gate, which only its read-only transaction meets, until
-    // the test lifts the lock: half-way through the copy, or never. A row range asks
-    // for its total before the copy starts, as the convert item does.
+    // the test lifts the lock: half-way through the copy, when the copy is stopped,
+    // or never. A row range asks for its total before the copy starts, as the
+    // convert item does.
     struct TCase {
         const char* Name;
         bool Gate;
-        int LiftAt; // record at which the gate opens; 0: never
+        int LiftAt; // record at which the gate opens and the count is awaited
+        int StopAt; // record at which the gate opens and the copy stops
         int Skip, Load; // a row range; Load 0: every row
     };
     const TCase cases[] = {
-        {"count known half-way", true, 1000, 0, 0},
-        {"count still running at the end", true, 0, 0, 0},
-        {"row range", false, 0, 4000, 500},
+        {"count known half-way", true, 1000, 0, 0, 0},
+        {"count still running at the end", true, 0, 0, 0, 0},
+        {"stopped while counting", true, 0, 2500, 0, 0},
+        {"row range", false, 0, 0, 4000, 500},
     };
     struct TRangeItem : TFakeItem {
         using TFakeItem::TFakeItem;
@@ -422,6 +425,10 @@ TEST(UniDBReader, CopyGoesOnWhileTheRowsAreCounted) {
                 while (!f.Reader.RecordCountKnown())
                     std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
+            if (current == c.StopAt) {
+                holder.Exec("select pg_advisory_unlock(7)");
+                converter.Stop();
+            }
             if (current == 3000)
                 totalAt3000 = converter.Status().Total;
         });
@@ -430,11 +437,12 @@ TEST(UniDBReader, CopyGoesOnWhileTheRowsAreCounted) {
         converter.Execute();
         TLog::RemoveAppender(&debug);
         const int expected = c.Load ? c.Load : 6000;
-        EXPECT_EQ(writer.Rows.size(), expected);
+        const int copied = c.StopAt ? c.StopAt : expected;
+        EXPECT_EQ(writer.Rows.size(), copied);
         EXPECT_EQ(writer.Rows.value(0).value(0), QString::number(c.Skip + 1));
-        EXPECT_EQ(writer.Rows.last().value(0), QString::number(c.Skip + expected));
-        EXPECT_EQ(converter.Status().Total, expected);
-        EXPECT_EQ(converter.Status().Current, expected);
+        EXPECT_EQ(writer.Rows.last().value(0), QString::number(c.Skip + copied));
+        EXPECT_EQ(converter.Status().Total, expected) << "a stopped copy keeps the count";
+        EXPECT_EQ(converter.Status().Current, copied);
         if (c.LiftAt) {
             EXPECT_EQ(totalAt3000, 6000) << "the total is taken while the rows stream";
         }
