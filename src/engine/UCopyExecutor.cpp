@@ -109,8 +109,10 @@ bool TCopyExecutor::TakesBinaryRows(const std::vector<quint32>& types) {
 }
 
 // The target's column type of each field; 0 where there is no such column or its type
-// has no exact binary form: no send or receive function (aclitem), or an object's id
-// (regclass and the like), which names another object in another database.
+// has no exact binary form: no send or receive function (aclitem), an object's id
+// (regclass and the like), which names another object in another database, money,
+// whose binary form leaves the currency's digits to each server's locale, and xml,
+// whose encoding declaration the target would trust over the bytes' encoding.
 std::vector<Oid> TCopyExecutor::TargetTypes() {
     TPgConnection& connection = Connection();
     if (connection.ParameterStatus(QStringLiteral("integer_datetimes")) != QLatin1String("on"))
@@ -124,7 +126,9 @@ std::vector<Oid> TCopyExecutor::TargetTypes() {
             "and t.typtype in ('b', 'r', 'm') and t.typsend <> 0 and t.typreceive <> 0 "
             "and coalesce(e.typtype in ('b', 'r', 'm') and e.typsend <> 0 "
             "and e.typreceive <> 0, true) "
-            "and pg_catalog.format_type(coalesce(e.oid, t.oid), null) not like 'reg%'"),
+            "and pg_catalog.format_type(coalesce(e.oid, t.oid), null) not like 'reg%' "
+            "and coalesce(e.oid, t.oid) not in ('pg_catalog.money'::pg_catalog.regtype, "
+            "'pg_catalog.xml'::pg_catalog.regtype)"),
         {SqlCreator().GetFullTableName()});
     std::vector<Oid> types;
     for (int c = 0; c < SqlCreator().FieldCount(); ++c) {

@@ -755,8 +755,8 @@ TEST(DBWriters, RefusedRecordsInLargeChunksAreFoundByHalving) {
 // chunk the values travel in binary form.
 TEST(DBWriters, BuiltInTypesTravelInBinaryForm) {
     const std::string rows = R"sql(
-alter table src drop column en, drop column dm;
-alter table dst drop column en, drop column dm;
+alter table src drop column en, drop column dm, drop column mon, drop column x;
+alter table dst drop column en, drop column dm, drop column mon, drop column x;
 insert into src select (jsonb_populate_record(null::src,
   to_jsonb(s) || jsonb_build_object('id', s.id + 10 * k))).* from src s, generate_series(1, 200) k;
 alter table dst add constraint not_1003 check (id <> 1003);
@@ -793,8 +793,8 @@ alter table dst add constraint not_1003 check (id <> 1003);
     EXPECT_EQ(rejected["keyed_copy"], rejected["values_array"]);
 }
 
-// An object's id means another object in another database, and some types have no
-// binary form at all: such columns keep the copy in text.
+// Some binary forms do not mean the same in another database (an object's id, money,
+// xml), and some types have none: such columns keep the copy in text.
 TEST(DBWriters, ObjectIdsAndTypesWithoutBinaryFormStayText) {
     struct TCase {
         const char* Type;
@@ -804,6 +804,8 @@ TEST(DBWriters, ObjectIdsAndTypesWithoutBinaryFormStayText) {
         {"regclass", "'pg_class'::regclass"},
         {"regtype[]", "array['int4'::regtype]"},
         {"aclitem[]", "array[makeaclitem(10, 10, 'SELECT', false)]"},
+        {"money", "12.34"},
+        {"xml", "'<a>\u00fc</a>'"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Type);
