@@ -45,13 +45,14 @@ SQL
     sql -d bench_dst -c "CHECKPOINT"
 }
 
-# Table after table, a connection pair per table, as a user of the pipe would.
+# Table after table, a connection pair per table, as a user of the pipe would; in
+# COPY's text form, or its binary form with "(FORMAT binary)".
 pipe() {
-    local t
+    local t format=${1:-}
     for t in $(tables); do
         sql -d bench_dst -c "TRUNCATE public.$t"
-        sql -d bench_src -c "\\copy (SELECT * FROM public.$t) TO STDOUT" |
-            sql -d bench_dst -c "\\copy public.$t FROM STDIN"
+        sql -d bench_src -c "\\copy (SELECT * FROM public.$t) TO STDOUT $format" |
+            sql -d bench_dst -c "\\copy public.$t FROM STDIN $format"
     done
 }
 
@@ -143,8 +144,8 @@ rowferry_session() {
 # target first, so they cannot upsert.
 fits() {
     case $tool_asked:$dataset in
-        pipe:upsert | pgloader:upsert | pump:upsert) return 1 ;;
-        rowferry:* | rowferry-per-record:* | pipe:* | pgloader:* | pump:*) return 0 ;;
+        pipe:upsert | pipe-binary:upsert | pgloader:upsert | pump:upsert) return 1 ;;
+        rowferry:* | rowferry-per-record:* | pipe:* | pipe-binary:* | pgloader:* | pump:*) return 0 ;;
         *) echo "unknown tool $tool_asked" >&2; exit 2 ;;
     esac
 }
@@ -155,6 +156,7 @@ case $tool in
     session) session ;;
     fits) fits ;;
     pipe) pipe ;;
+    pipe-binary) pipe "(FORMAT binary)" ;;
     pgloader) pgloader_run ;;
     pump) pump ;;
     rowferry) rowferry_session copy ;;

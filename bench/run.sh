@@ -10,8 +10,8 @@
 # Settings (environment):
 #   RUNS=3                   runs per tool and dataset (the median is printed)
 #   DATASETS="accounts mixed many upsert"
-#   TOOLS="rowferry pipe pgloader"   also: pump, rowferry-per-record (upsert
-#                            always gets rowferry-per-record beside rowferry)
+#   TOOLS="rowferry pipe pipe-binary pgloader"   also: pump, rowferry-per-record
+#                            (upsert always gets rowferry-per-record beside rowferry)
 #   SCALE=10                 pgbench scale (100,000 rows of pgbench_accounts each)
 #   MIXED_ROWS=1000000       rows of the mixed table
 #   MANY_TABLES=50 MANY_ROWS=20000
@@ -25,7 +25,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 work=${ROWFERRY_BENCH_DIR:-/tmp/rowferry-bench}
 runs=${RUNS:-3}
 datasets=${DATASETS:-accounts mixed many upsert}
-tools=${TOOLS:-rowferry pipe pgloader}
+tools=${TOOLS:-rowferry pipe pipe-binary pgloader}
 scale=${SCALE:-10}
 mixed_rows=${MIXED_ROWS:-1000000}
 many_tables=${MANY_TABLES:-50}
