@@ -67,7 +67,7 @@ pgloader_run() {
 LOAD DATABASE
   FROM pgsql://$user:$PGPASSWORD@127.0.0.1:$port/bench_src
   INTO pgsql://$user:$PGPASSWORD@127.0.0.1:$port/bench_dst
-  WITH data only, truncate
+  WITH data only, truncate, prefetch rows = 10000
   INCLUDING ONLY TABLE NAMES MATCHING $pattern IN SCHEMA 'public';
 LOAD
     pgloader --root-dir "$work/pgloader" "$work/load.$dataset" >"$work/pgloader.log" 2>&1 ||
