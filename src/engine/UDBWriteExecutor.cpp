@@ -20,18 +20,7 @@ TPgResult TDBWriteExecutor::Execute(const std::function<TPgResult()>& statement)
 }
 
 TPgResult ExecuteStatement(TPgConnection& connection, const std::function<TPgResult()>& statement) {
-    if (!connection.InTransaction())
-        return statement();
-    connection.Exec(QStringLiteral("SAVEPOINT rowferry_write"));
-    try {
-        TPgResult result = statement();
-        connection.Exec(QStringLiteral("RELEASE SAVEPOINT rowferry_write"));
-        return result;
-    } catch (const TException&) {
-        connection.Exec(QStringLiteral("ROLLBACK TO SAVEPOINT rowferry_write"));
-        connection.Exec(QStringLiteral("RELEASE SAVEPOINT rowferry_write"));
-        throw;
-    }
+    return InSavepoint(connection, QStringLiteral("rowferry_write"), statement);
 }
 
 void TDBWriteExecutor::SetBinaryValue(int, int, QByteArrayView, bool) {

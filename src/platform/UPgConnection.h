@@ -156,5 +156,27 @@ private:
     bool FDone = false;
 };
 
+// Runs a statement under a savepoint of this name inside a transaction block, so that
+// its failure leaves the block usable; outside a block it runs as it is. The statement's
+// own failure is the one raised.
+template <typename F> auto InSavepoint(TPgConnection& connection, const QString& name, F&& statement) {
+    if (!connection.InTransaction())
+        return statement();
+    connection.Exec(QStringLiteral("SAVEPOINT ") + name);
+    try {
+        auto result = statement();
+        connection.Exec(QStringLiteral("RELEASE SAVEPOINT ") + name);
+        return result;
+    } catch (...) {
+        try {
+            connection.Exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
+            connection.Exec(QStringLiteral("RELEASE SAVEPOINT ") + name);
+        } catch (...) {
+            // A lost connection has dropped the block; the first failure tells why.
+        }
+        throw;
+    }
+}
+
 // The server's message of a failed result (primary text, then DETAIL and HINT lines).
 QString PgResultMessage(const PGresult* result, const PGconn* conn);

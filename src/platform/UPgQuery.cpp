@@ -24,6 +24,9 @@ template <typename F> void Quietly(F&& step) {
     }
 }
 
+// Statements inside the cursor's transaction run under it, so a failure keeps the cursor.
+const QString BesideCursor = QStringLiteral("rowferry_beside");
+
 QString CountStatement(const QString& sql) {
     return QStringLiteral("SELECT pg_catalog.count(*) FROM (\n") + sql +
            QStringLiteral("\n) AS rowferry_count");
@@ -282,24 +285,6 @@ void TPgQuery::TakeFields() {
         FFields[column].Kind = kinds[column];
 }
 
-// A savepoint keeps a failed statement from breaking the cursor's transaction.
-template <typename F> auto TPgQuery::ExecBesideCursor(F&& statement) const {
-    TPgConnection& conn = Conn();
-    if (conn.TransactionStatus() != PQTRANS_INTRANS)
-        return statement();
-    conn.Exec(QStringLiteral("SAVEPOINT rowferry_beside"));
-    try {
-        auto result = statement();
-        conn.Exec(QStringLiteral("RELEASE SAVEPOINT rowferry_beside"));
-        return result;
-    } catch (...) {
-        Quietly([&conn] {
-            conn.Exec(QStringLiteral("ROLLBACK TO SAVEPOINT rowferry_beside"));
-            conn.Exec(QStringLiteral("RELEASE SAVEPOINT rowferry_beside"));
-        });
-        throw;
-    }
-}
 
 qint64 TPgQuery::RecordCount() {
     if (!FActive)
@@ -310,8 +295,9 @@ qint64 TPgQuery::RecordCount() {
         FRecordCount = TakeCountBeside();
     if (!FRecordCount) {
         // Inside the cursor's transaction, so the count sees the cursor's rows.
-        const TPgResult count = ExecBesideCursor(
-            [this] { return Conn().Exec(CountStatement(FSql), FParams); });
+        const TPgResult count = InSavepoint(Conn(), BesideCursor, [this] {
+            return Conn().Exec(CountStatement(FSql), FParams);
+        });
         FRecordCount = count.Raw(0, 0).toLongLong();
     }
     return *FRecordCount;
@@ -358,7 +344,7 @@ QString TPgQuery::Value(int column) const {
 QString TPgQuery::BinaryText(int column) const {
     if (IsNull(column))
         return {};
-    const std::vector<std::optional<QString>> text = ExecBesideCursor([&] {
+    const std::vector<std::optional<QString>> text = InSavepoint(Conn(), BesideCursor, [&] {
         return BinaryValuesAsText(Conn(), {Field(column).Type}, {RawValue(column)});
     });
     return text.front().value_or(QString());

@@ -131,7 +131,6 @@ private:
     int NextBlockRows() const;
     void TakeFields();
     QString BinaryText(int column) const;
-    template <typename F> auto ExecBesideCursor(F&& statement) const;
     void EndCursor();
     void Reset();
 
