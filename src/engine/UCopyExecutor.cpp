@@ -59,7 +59,7 @@ void TCopyExecutor::Start() {
     FValues.assign(size_t(creator.FieldCount()), std::nullopt);
     FRawValues.assign(FValues.size(), std::nullopt);
     FBinaryValues.assign(FValues.size(), std::nullopt);
-    FBinarySet = 0;
+    FBinaryRow = false;
     FBinaryTypes.clear();
     ClearChunk();
 }
@@ -145,32 +145,26 @@ bool TCopyExecutor::WantsBinaryRows() const {
     return !FBinaryTypes.empty() && FChunksWritten > 0;
 }
 
-void TCopyExecutor::SetBinaryValue(int, int column, QByteArrayView value, bool isNull) {
-    if (column < 0 || size_t(column) >= FBinaryValues.size() || FBinaryTypes.empty())
-        throw TException(QStringLiteral("No binary field at column %1").arg(column));
-    if (isNull)
-        FBinaryValues[size_t(column)].reset();
-    else
-        FBinaryValues[size_t(column)] = value;
-    ++FBinarySet;
+void TCopyExecutor::SetBinaryRow(int, const std::vector<std::optional<QByteArrayView>>& values) {
+    if (values.size() != FBinaryValues.size() || FBinaryTypes.empty())
+        throw TException(QStringLiteral("A record of %1 binary values for %2 fields")
+                             .arg(values.size())
+                             .arg(FBinaryValues.size()));
+    std::copy(values.begin(), values.end(), FBinaryValues.begin());
+    FBinaryRow = true;
 }
 
 void TCopyExecutor::ClearRecord() {
     std::fill(FValues.begin(), FValues.end(), std::nullopt);
     std::fill(FRawValues.begin(), FRawValues.end(), std::nullopt);
-    std::fill(FBinaryValues.begin(), FBinaryValues.end(), std::nullopt);
-    FBinarySet = 0;
+    FBinaryRow = false;
     // Changes noted for a record that is not written belong to no row.
     while (!FChanged.empty() && FChanged.back().Row == FChunkRows)
         FChanged.pop_back();
 }
 
 void TCopyExecutor::Write(int) {
-    const bool binary = FBinarySet > 0;
-    if (binary && FBinarySet != int(FBinaryValues.size())) {
-        ClearRecord();
-        throw TException(QStringLiteral("A record came with binary and text values"));
-    }
+    const bool binary = std::exchange(FBinaryRow, false);
     if (FPump && binary != FBinaryChunk)
         EndChunk();
     if (!FPump)
@@ -232,8 +226,6 @@ void TCopyExecutor::AppendBinaryRow() {
     char* to = WriteBinaryCopyRowStart(FChunk.data() + start, int(FBinaryValues.size()));
     for (const std::optional<QByteArrayView>& value : FBinaryValues)
         to = WriteBinaryCopyField(to, value);
-    std::fill(FBinaryValues.begin(), FBinaryValues.end(), std::nullopt);
-    FBinarySet = 0;
 }
 
 void TCopyExecutor::Finish() {

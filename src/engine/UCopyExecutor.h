@@ -40,7 +40,7 @@ public:
     void SetRawValue(int row, int column, QByteArrayView text, bool isNull) override;
     bool TakesBinaryRows(const std::vector<quint32>& types) override;
     bool WantsBinaryRows() const override;
-    void SetBinaryValue(int row, int column, QByteArrayView value, bool isNull) override;
+    void SetBinaryRow(int row, const std::vector<std::optional<QByteArrayView>>& values) override;
     void ClearRecord() override;
     std::vector<TRejectedRow> TakeRejectedRows() override;
 
@@ -102,9 +102,9 @@ private:
     std::vector<std::optional<QString>> FValues;
     // Values taken as the source's UTF-8 text; an empty slot uses FValues.
     std::vector<std::optional<QByteArrayView>> FRawValues;
-    // The record's values in binary form, and how many were set; the columns' types.
+    // The record's values in binary form, if it came so; the columns' types.
     std::vector<std::optional<QByteArrayView>> FBinaryValues;
-    int FBinarySet = 0;
+    bool FBinaryRow = false;
     std::vector<Oid> FBinaryTypes;
     std::vector<TRejectedRow> FRejected;
     int FReplayedChunks = 0;

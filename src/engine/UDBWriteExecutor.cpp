@@ -23,6 +23,6 @@ TPgResult ExecuteStatement(TPgConnection& connection, const std::function<TPgRes
     return InSavepoint(connection, QStringLiteral("rowferry_write"), statement);
 }
 
-void TDBWriteExecutor::SetBinaryValue(int, int, QByteArrayView, bool) {
+void TDBWriteExecutor::SetBinaryRow(int, const std::vector<std::optional<QByteArrayView>>&) {
     throw TException(QStringLiteral("This write road takes no binary values"));
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class TPgConnection;
@@ -37,7 +38,7 @@ public:
     // Records whose every value comes in its type's binary form: see TDataWriter.
     virtual bool TakesBinaryRows(const std::vector<quint32>&) { return false; }
     virtual bool WantsBinaryRows() const { return false; }
-    virtual void SetBinaryValue(int row, int column, QByteArrayView value, bool isNull);
+    virtual void SetBinaryRow(int row, const std::vector<std::optional<QByteArrayView>>& values);
     // Forgets the values set for a record that is not going to be written.
     virtual void ClearRecord() = 0;
     // Records refused since the last call, each with its values and the database's message.

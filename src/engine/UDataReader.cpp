@@ -55,6 +55,14 @@ bool TDataReader::RawValuesBinary() const {
     return false;
 }
 
+void TDataReader::RawValues(std::vector<std::optional<QByteArrayView>>& values) const {
+    values.resize(size_t(ColumnCount()));
+    for (int c = 0; c < ColumnCount(); ++c) {
+        QByteArrayView value;
+        values[size_t(c)] = RawValue(c, value) ? std::optional(value) : std::nullopt;
+    }
+}
+
 bool TDataReader::RawValue(int, QByteArrayView&) const {
     throw TException(ClassName() + QStringLiteral(" gives no raw values"));
 }

@@ -4,6 +4,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <optional>
 #include <vector>
 
 // The source side of a copy: walks records forward and hands out each column's value
@@ -42,6 +43,8 @@ public:
     virtual void StartBinaryValues();
     // True when the current record's raw values are in binary form.
     virtual bool RawValuesBinary() const;
+    // Every raw value of the current record at once, std::nullopt for NULL; valid until Next.
+    virtual void RawValues(std::vector<std::optional<QByteArrayView>>& values) const;
     // Total number of records, -1 when counting failed. May wait for a count that
     // is still running.
     virtual int RecordCount() const = 0;

@@ -63,7 +63,7 @@ bool TDataWriter::WantsBinaryRows() const {
     return false;
 }
 
-void TDataWriter::SetBinaryValue(int, QByteArrayView, bool) {
+void TDataWriter::SetBinaryRow(const std::vector<std::optional<QByteArrayView>>&) {
     throw TException(ClassName() + QStringLiteral(" takes no binary values"));
 }
 

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 class TTableStruct;
@@ -64,8 +65,9 @@ public:
     virtual bool TakesBinaryRows(const std::vector<quint32>& types);
     // True once the writer would rather have the records in binary form.
     virtual bool WantsBinaryRows() const;
-    // SetValue for a value in its type's binary form, used until the next record.
-    virtual void SetBinaryValue(int column, QByteArrayView value, bool isNull);
+    // SetValue for every value of the record in its type's binary form, std::nullopt for
+    // NULL; the values are used until the next record.
+    virtual void SetBinaryRow(const std::vector<std::optional<QByteArrayView>>& values);
 
     QString Describe() const;
 };

@@ -103,32 +103,10 @@ void TGridDataConverter::ConvertOneRecord() {
         FBinaryStarted = true;
         Status().WriteRoad += QStringLiteral(", values in binary form");
     }
-    const bool binary = FBinaryStarted && FReader->RawValuesBinary();
     FWriter->NewRecord();
-    for (int c = 0; c < FColumnCount; ++c) {
-        if (FRawColumns[size_t(c)]) {
-            if (!ConvertRawValue(c, binary))
-                return;
-            continue;
-        }
-        QString value;
-        try {
-            value = FReader->FilteredValue(c);
-        } catch (const std::exception& error) {
-            Debug(QStringLiteral("TGridDataConverter.ConvertOneRecord DataReader.FilteredValue(") +
-                  QString::number(c) + QLatin1Char(')'));
-            ReadError(ExceptionMessage(error));
-            return;
-        }
-        try {
-            FWriter->SetValue(c, value);
-        } catch (const std::exception& error) {
-            Debug(QStringLiteral("TGridDataConverter.ConvertOneRecord DataWriter.SetValue(") +
-                  QString::number(c) + QLatin1Char(')'));
-            SetValueError(ExceptionMessage(error), c, value);
-            return;
-        }
-    }
+    const bool binary = FBinaryStarted && FReader->RawValuesBinary();
+    if (!(binary ? ConvertBinaryRecord() : ConvertValues()))
+        return;
     const TWriteOutcome outcome = CallWriter(&TDataWriter::Write);
     // A batch write that names its refused records has taken this one into the batch.
     if (!outcome.Failed || !outcome.Rejected.empty())
@@ -141,9 +119,55 @@ void TGridDataConverter::ConvertOneRecord() {
     }
 }
 
-// The value goes over as the source's own text or binary form; false when it failed,
-// the error counted.
-bool TGridDataConverter::ConvertRawValue(int column, bool binary) {
+// Every value of the record in binary form, in one step; false when it failed, the
+// error counted.
+bool TGridDataConverter::ConvertBinaryRecord() {
+    try {
+        FReader->RawValues(FBinaryValues);
+    } catch (const std::exception& error) {
+        ReadError(ExceptionMessage(error));
+        return false;
+    }
+    try {
+        FWriter->SetBinaryRow(FBinaryValues);
+    } catch (const std::exception& error) {
+        WriteError(ExceptionMessage(error));
+        return false;
+    }
+    return true;
+}
+
+// The values one by one; false when one failed, the error counted.
+bool TGridDataConverter::ConvertValues() {
+    for (int c = 0; c < FColumnCount; ++c) {
+        if (FRawColumns[size_t(c)]) {
+            if (!ConvertRawValue(c))
+                return false;
+            continue;
+        }
+        QString value;
+        try {
+            value = FReader->FilteredValue(c);
+        } catch (const std::exception& error) {
+            Debug(QStringLiteral("TGridDataConverter.ConvertOneRecord DataReader.FilteredValue(") +
+                  QString::number(c) + QLatin1Char(')'));
+            ReadError(ExceptionMessage(error));
+            return false;
+        }
+        try {
+            FWriter->SetValue(c, value);
+        } catch (const std::exception& error) {
+            Debug(QStringLiteral("TGridDataConverter.ConvertOneRecord DataWriter.SetValue(") +
+                  QString::number(c) + QLatin1Char(')'));
+            SetValueError(ExceptionMessage(error), c, value);
+            return false;
+        }
+    }
+    return true;
+}
+
+// The value goes over as the source's own text; false when it failed, the error counted.
+bool TGridDataConverter::ConvertRawValue(int column) {
     QByteArrayView text;
     bool isNull = false;
     try {
@@ -153,20 +177,9 @@ bool TGridDataConverter::ConvertRawValue(int column, bool binary) {
         return false;
     }
     try {
-        if (binary)
-            FWriter->SetBinaryValue(column, text, isNull);
-        else
-            FWriter->SetRawValue(column, text, isNull);
+        FWriter->SetRawValue(column, text, isNull);
     } catch (const std::exception& error) {
-        QString value = TextOfRawValue(text, isNull);
-        if (binary) {
-            try {
-                value = FReader->Value(column);
-            } catch (const std::exception&) {
-                value = QStringLiteral("(binary value)");
-            }
-        }
-        SetValueError(ExceptionMessage(error), column, value);
+        SetValueError(ExceptionMessage(error), column, TextOfRawValue(text, isNull));
         return false;
     }
     return true;

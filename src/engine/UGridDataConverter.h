@@ -37,7 +37,9 @@ private:
 
     // Runs a writer step, catching its failure, and takes the records it refused.
     TWriteOutcome CallWriter(void (TDataWriter::*step)());
-    bool ConvertRawValue(int column, bool binary);
+    bool ConvertValues();
+    bool ConvertRawValue(int column);
+    bool ConvertBinaryRecord();
     void OfferBinaryRows();
     void TakeTotal();
     bool StartsWriter() const;
@@ -57,6 +59,7 @@ private:
     // reader gives them.
     bool FBinaryOffered = false;
     bool FBinaryStarted = false;
+    std::vector<std::optional<QByteArrayView>> FBinaryValues;
     TDataReader* FReader = nullptr;
     TDataWriter* FWriter = nullptr;
     TBadFileCreator* FBadFile = nullptr;

@@ -41,6 +41,7 @@ public:
     std::vector<quint32> BinaryValueTypes() const override;
     void StartBinaryValues() override;
     bool RawValuesBinary() const override;
+    void RawValues(std::vector<std::optional<QByteArrayView>>& values) const override;
     // Rows of the first fetch (and the least of any); outside 1..65535 it falls back to 50.
     void SetFetchRows(int count) override;
     int GetFetchRows() const override;

@@ -102,8 +102,8 @@ bool TUniDBWriter::WantsBinaryRows() const {
     return FExecutor && FExecutor->WantsBinaryRows();
 }
 
-void TUniDBWriter::SetBinaryValue(int column, QByteArrayView value, bool isNull) {
-    Executor().SetBinaryValue(FRowNumber, column, value, isNull);
+void TUniDBWriter::SetBinaryRow(const std::vector<std::optional<QByteArrayView>>& values) {
+    Executor().SetBinaryRow(FRowNumber, values);
 }
 
 void TUniDBWriter::Write() {

@@ -30,7 +30,7 @@ public:
     void SetRawValue(int column, QByteArrayView text, bool isNull) override;
     bool TakesBinaryRows(const std::vector<quint32>& types) override;
     bool WantsBinaryRows() const override;
-    void SetBinaryValue(int column, QByteArrayView value, bool isNull) override;
+    void SetBinaryRow(const std::vector<std::optional<QByteArrayView>>& values) override;
 
     // Sets WriteMode; "one_by_one" here.
     virtual void SelectWriteMode();
