@@ -16,8 +16,6 @@
 
 namespace {
 const QString ChunkSavepoint = QStringLiteral("rowferry_copy");
-// Types below it are built in: the same ids and binary forms in every database.
-constexpr quint32 FirstNonBuiltinType = 10000;
 } // namespace
 
 TCopyExecutor::TCopyExecutor() = default;
@@ -98,47 +96,18 @@ bool TCopyExecutor::TakesBinaryRows(const std::vector<quint32>& types) {
     TSqlCreator& creator = SqlCreator();
     if (int(types.size()) != creator.FieldCount())
         return false;
-    for (int c = 0; c < creator.FieldCount(); ++c)
-        if (!creator.PassesThrough(c) || types[size_t(c)] >= FirstNonBuiltinType)
+    QStringList fields;
+    for (int c = 0; c < creator.FieldCount(); ++c) {
+        if (!creator.PassesThrough(c) || !IsBuiltinType(types[size_t(c)]))
             return false;
-    const std::vector<Oid> target = TargetTypes();
+        fields << creator.FieldName(c);
+    }
+    const std::vector<Oid> target =
+        ExactBinaryColumnTypes(Connection(), creator.GetFullTableName(), fields);
     if (!std::equal(types.begin(), types.end(), target.begin(), target.end()))
         return false;
     FBinaryTypes = target;
     return true;
-}
-
-// The target's column type of each field; 0 where there is no such column or its type
-// has no exact binary form: no send or receive function (aclitem), an object's id
-// (regclass and the like), which names another object in another database, money,
-// whose binary form leaves the currency's digits to each server's locale, and xml,
-// whose encoding declaration the target would trust over the bytes' encoding.
-std::vector<Oid> TCopyExecutor::TargetTypes() {
-    TPgConnection& connection = Connection();
-    if (connection.ParameterStatus(QStringLiteral("integer_datetimes")) != QLatin1String("on"))
-        return {};
-    const TPgResult columns = connection.Exec(
-        QStringLiteral(
-            "select a.attname, a.atttypid from pg_catalog.pg_attribute a "
-            "join pg_catalog.pg_type t on t.oid = a.atttypid "
-            "left join pg_catalog.pg_type e on t.typcategory = 'A' and e.oid = t.typelem "
-            "where a.attrelid = to_regclass($1) and a.attnum > 0 and not a.attisdropped "
-            "and t.typtype in ('b', 'r', 'm') and t.typsend <> 0 and t.typreceive <> 0 "
-            "and coalesce(e.typtype in ('b', 'r', 'm') and e.typsend <> 0 "
-            "and e.typreceive <> 0, true) "
-            "and pg_catalog.format_type(coalesce(e.oid, t.oid), null) not like 'reg%' "
-            "and coalesce(e.oid, t.oid) not in ('pg_catalog.money'::pg_catalog.regtype, "
-            "'pg_catalog.xml'::pg_catalog.regtype)"),
-        {SqlCreator().GetFullTableName()});
-    std::vector<Oid> types;
-    for (int c = 0; c < SqlCreator().FieldCount(); ++c) {
-        Oid type = 0;
-        for (int r = 0; r < columns.RowCount(); ++r)
-            if (columns.Value(r, 0) == SqlCreator().FieldName(c))
-                type = columns.Raw(r, 1).toUInt();
-        types.push_back(type);
-    }
-    return types;
 }
 
 bool TCopyExecutor::WantsBinaryRows() const {

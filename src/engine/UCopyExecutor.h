@@ -75,7 +75,6 @@ private:
     void AppendBinaryRow();
     QString ChunkCopySql() const;
     std::vector<std::optional<QString>> RowValues(int row);
-    std::vector<Oid> TargetTypes();
     void EndChunk();
     void FailChunk();
     void CloseChunkTransaction(bool commit);

@@ -101,3 +101,35 @@ BinaryValuesAsText(TPgConnection& connection, const std::vector<Oid>& types,
                                             : std::optional<QString>(result.Value(0, c)));
     return texts;
 }
+
+// Left out: types without send or receive functions (aclitem), object ids (regclass
+// and the like), which name other objects in another database, money, whose binary
+// form leaves the currency's digits to each server's locale, xml, whose declared
+// encoding the target would trust over the bytes' encoding, and every date and time
+// where the server does not keep them as integers.
+std::vector<Oid> ExactBinaryColumnTypes(TPgConnection& connection, const QString& fullTableName,
+                                        const QStringList& columns) {
+    std::vector<Oid> types(size_t(columns.size()), 0);
+    if (connection.ParameterStatus(QStringLiteral("integer_datetimes")) != QLatin1String("on"))
+        return types;
+    const TPgResult found = connection.Exec(
+        QStringLiteral(
+            "select a.attname, a.atttypid from pg_catalog.pg_attribute a "
+            "join pg_catalog.pg_type t on t.oid = a.atttypid "
+            "left join pg_catalog.pg_type e on t.typcategory = 'A' and e.oid = t.typelem "
+            "where a.attrelid = to_regclass($1) and a.attnum > 0 and not a.attisdropped "
+            "and t.typtype in ('b', 'r', 'm') and t.typsend <> 0 and t.typreceive <> 0 "
+            "and coalesce(e.typtype in ('b', 'r', 'm') and e.typsend <> 0 "
+            "and e.typreceive <> 0, true) "
+            "and pg_catalog.format_type(coalesce(e.oid, t.oid), null) not like 'reg%' "
+            "and coalesce(e.oid, t.oid) not in ('pg_catalog.money'::pg_catalog.regtype, "
+            "'pg_catalog.xml'::pg_catalog.regtype)"),
+        {fullTableName});
+    for (int r = 0; r < found.RowCount(); ++r) {
+        const qsizetype column = columns.indexOf(found.Value(r, 0));
+        if (column >= 0)
+            types[size_t(column)] = found.Raw(r, 1).toUInt();
+    }
+    return types;
+}
+

@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 #include <libpq-fe.h>
 #include <optional>
 #include <vector>
@@ -27,6 +28,16 @@ char* WriteBinaryCopyField(char* to, std::optional<QByteArrayView> value);
 // The fields of the row at pos (std::nullopt for NULL), which then moves past it.
 // Raises on data that is not a whole row.
 std::vector<std::optional<QByteArrayView>> ParseBinaryCopyRow(QByteArrayView data, qsizetype& pos);
+
+// Types below 10000 are built in: the same ids and binary forms in every database.
+inline bool IsBuiltinType(Oid type) {
+    return type < 10000;
+}
+
+// The type of each named column of the table whose binary form means the same in
+// another database; 0 for a column without such a type, or without the column.
+std::vector<Oid> ExactBinaryColumnTypes(TPgConnection& connection, const QString& fullTableName,
+                                        const QStringList& columns);
 
 // Values in the binary form of their types, as the server writes them in text:
 // NULL as std::nullopt. Runs one statement on the connection.
