@@ -11,7 +11,6 @@
 #include "platform/UPgCopyPump.h"
 
 #include <algorithm>
-#include <limits>
 #include <utility>
 
 namespace {
@@ -138,26 +137,28 @@ void TCopyExecutor::Write(int) {
         EndChunk();
     if (!FPump)
         BeginChunk(binary);
-    const qsizetype start = FChunk.size();
+    FRow.resize(0);
     if (binary)
         AppendBinaryRow();
     else
         AppendTextRow();
-    FLines.push_back(FChunk.size());
+    FStore.Append(FRow);
+    FLines.push_back(FStore.Size());
     ++FChunkRows;
     try {
-        FPump->PutData(QByteArrayView(FChunk).sliced(start));
+        FPump->PutData(FRow);
     } catch (const TException&) {
         // The target refused data before the end: the records so far take the other road.
         FailChunk();
         return;
     }
-    if (FChunk.size() >= FChunkBytes || FChunkRows >= FChunkRowLimit)
+    if (FStore.Size() >= FChunkBytes || FChunkRows >= FChunkRowLimit ||
+        FChanged.size() >= MaxChangedValues)
         EndChunk();
 }
 
 void TCopyExecutor::AppendTextRow() {
-    const qsizetype start = FChunk.size();
+    const qsizetype start = FRow.size();
     // Room for the whole line at once: a separator or line feed and \N at most per value.
     qsizetype room = 3 * qsizetype(FValues.size());
     for (size_t c = 0; c < FValues.size(); ++c) {
@@ -166,8 +167,8 @@ void TCopyExecutor::AppendTextRow() {
         else if (FValues[c])
             room += CopyValueRoom(*FValues[c]);
     }
-    FChunk.resize(start + room);
-    char* to = FChunk.data() + start;
+    FRow.resize(start + room);
+    char* to = FRow.data() + start;
     for (size_t c = 0; c < FValues.size(); ++c) {
         if (c > 0)
             *to++ = '\t';
@@ -181,18 +182,18 @@ void TCopyExecutor::AppendTextRow() {
         }
     }
     *to++ = '\n';
-    FChunk.truncate(to - FChunk.data());
+    FRow.truncate(to - FRow.data());
     std::fill(FValues.begin(), FValues.end(), std::nullopt);
     std::fill(FRawValues.begin(), FRawValues.end(), std::nullopt);
 }
 
 void TCopyExecutor::AppendBinaryRow() {
-    const qsizetype start = FChunk.size();
+    const qsizetype start = FRow.size();
     qsizetype room = 2;
     for (const std::optional<QByteArrayView>& value : FBinaryValues)
         room += 4 + (value ? value->size() : 0);
-    FChunk.resize(start + room);
-    char* to = WriteBinaryCopyRowStart(FChunk.data() + start, int(FBinaryValues.size()));
+    FRow.resize(start + room);
+    char* to = WriteBinaryCopyRowStart(FRow.data() + start, int(FBinaryValues.size()));
     for (const std::optional<QByteArrayView>& value : FBinaryValues)
         to = WriteBinaryCopyField(to, value);
 }
@@ -201,7 +202,8 @@ void TCopyExecutor::Finish() {
     if (FPump)
         EndChunk();
     ClearChunk();
-    FChunk.squeeze();
+    FStore.Release();
+    FRow = QByteArray();
 }
 
 void TCopyExecutor::BeginTransaction() {
@@ -225,11 +227,9 @@ void TCopyExecutor::BeginChunk(bool binary) {
         CloseChunkTransaction(false);
         throw TException(ChunkCopySql() + QStringLiteral("\r\n") + ExceptionMessage(error));
     }
-    if (FChunk.capacity() < FChunkBytes)
-        FChunk.reserve(FChunkBytes + 64 * 1024);
     if (binary)
-        FChunk.append(BinaryCopyHeader());
-    FLines.assign(1, FChunk.size());
+        FStore.Append(BinaryCopyHeader());
+    FLines.assign(1, FStore.Size());
 }
 
 QString TCopyExecutor::ChunkCopySql() const {
@@ -264,8 +264,8 @@ void TCopyExecutor::EndChunk() {
         return;
     }
     ++FChunksWritten;
-    if (FChunkRowLimit < std::numeric_limits<int>::max() / 2)
-        FChunkRowLimit *= 2;
+    // Every COPY costs the target a fresh start, so chunks grow fast until one is refused.
+    FChunkRowLimit = std::min(FChunkRowLimit * (FReplayedChunks > 0 ? 2 : 16), MaxChunkRows);
     ClearChunk();
 }
 
@@ -314,8 +314,10 @@ bool TCopyExecutor::CopyRows(int first, int last) {
         TPgCopyIn copy(Connection(), ChunkCopySql());
         if (FBinaryChunk)
             copy.PutData(BinaryCopyHeader());
-        copy.PutData(QByteArrayView(FChunk).sliced(FLines[size_t(first)],
-                                                   FLines[size_t(last)] - FLines[size_t(first)]));
+        constexpr qsizetype Piece = 1024 * 1024;
+        const qsizetype end = FLines[size_t(last)];
+        for (qsizetype at = FLines[size_t(first)]; at < end; at += Piece)
+            copy.PutData(FStore.Read(at, std::min(Piece, end - at)));
         if (FBinaryChunk)
             copy.PutData(BinaryCopyTrailer());
         copy.End();
@@ -332,10 +334,11 @@ bool TCopyExecutor::CopyRows(int first, int last) {
 // A record of the chunk as the statement road takes it: text, NULL as std::nullopt.
 std::vector<std::optional<QString>> TCopyExecutor::RowValues(int row) {
     const qsizetype start = FLines[size_t(row)];
+    const QByteArray data = FStore.Read(start, FLines[size_t(row) + 1] - start);
     if (!FBinaryChunk)
-        return ParseCopyLine(QByteArrayView(FChunk).sliced(start, FLines[size_t(row) + 1] - 1 - start));
-    qsizetype at = start;
-    return BinaryValuesAsText(Connection(), FBinaryTypes, ParseBinaryCopyRow(FChunk, at));
+        return ParseCopyLine(QByteArrayView(data).chopped(1));
+    qsizetype at = 0;
+    return BinaryValuesAsText(Connection(), FBinaryTypes, ParseBinaryCopyRow(data, at));
 }
 
 // The records from first to last through the statement road, from their COPY data and
@@ -377,7 +380,7 @@ void TCopyExecutor::WriteThroughStatements(int first, int last) {
 }
 
 void TCopyExecutor::ClearChunk() {
-    FChunk.clear();
+    FStore.Clear();
     FLines.clear();
     FChunkRows = 0;
     FChanged.clear();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/UCopyChunkStore.h"
 #include "engine/UDBWriteExecutor.h"
 
 #include <QByteArray>
@@ -17,17 +18,23 @@ class TPgCopyPump;
 // statement road, so the same records land and the same ones are reported refused.
 // A chunk runs in a transaction of its own, or under a savepoint in the caller's.
 // The first chunk, and the first after a refused one, holds as many records as a
-// multi-row insert; each chunk written doubles the next, up to the chunk size in bytes.
-// So a copy that fails from the start (a wrong column map, an error limit) pays and
-// reports no more than the statement road would before it stops.
+// multi-row insert, so a copy that fails from the start (a wrong column map, an error
+// limit) pays and reports no more than the statement road would before it stops. Each
+// chunk written makes the next 16 times larger, or twice as large once a chunk was
+// refused, up to the chunk size in bytes or MaxChunkRows: every COPY costs the target
+// a fresh start, while a refused chunk costs a replay of its size. A chunk's data is
+// kept for that replay in a TCopyChunkStore, beyond a few megabytes on disk.
 // Records whose every value comes in binary form go into chunks of COPY's binary
 // format, which the target reads without parsing text; a chunk holds one form only.
 // Binary records are taken once a first chunk was written, so that the first chunk
 // still stops a failing copy early.
 class TCopyExecutor : public TDBWriteExecutor {
 public:
-    static constexpr qsizetype DefaultChunkBytes = 16 * 1024 * 1024;
+    static constexpr qsizetype DefaultChunkBytes = 256 * 1024 * 1024;
     static constexpr int FirstChunkRows = 100;
+    static constexpr int MaxChunkRows = 1000000;
+    // Source texts kept for a chunk's replay; reaching it ends the chunk.
+    static constexpr size_t MaxChangedValues = 100000;
 
     TCopyExecutor();
     ~TCopyExecutor() override;
@@ -46,6 +53,8 @@ public:
 
     // COPY data of one chunk; the chunk ends once it holds this much.
     void SetChunkBytes(qsizetype bytes) { FChunkBytes = bytes; }
+    // COPY data of a chunk kept in memory; the rest waits in a temporary file.
+    void SetChunkMemoryBytes(qsizetype bytes) { FStore.SetMemoryBytes(bytes); }
     // Chunks the target refused, which were copied again in parts.
     int ReplayedChunks() const { return FReplayedChunks; }
 
@@ -89,7 +98,9 @@ private:
     QString FCopySql;
     bool FOwnTransaction = false;
     qsizetype FChunkBytes = DefaultChunkBytes;
-    QByteArray FChunk;
+    TCopyChunkStore FStore;
+    // The COPY data of the record being written.
+    QByteArray FRow;
     bool FBinaryChunk = false;
     // Where each record of the chunk starts, and where the last ends.
     std::vector<qsizetype> FLines;

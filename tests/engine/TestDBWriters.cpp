@@ -717,11 +717,12 @@ TEST(DBWriters, CopyThatFailsFromTheStartStopsAtTheErrorLimit) {
 }
 
 // In chunks of hundreds of records a refused one is found by copying halves again; the
-// result is still that of multi-row inserts.
+// result is still that of multi-row inserts. Chunks grow sixteenfold while none was
+// refused, and only twofold after.
 TEST(DBWriters, RefusedRecordsInLargeChunksAreFoundByHalving) {
     QList<QStringList> records;
-    for (int id = 1; id <= 1000; ++id)
-        records << QStringList{QString::number(id == 700 ? 699 : id),
+    for (int id = 1; id <= 3000; ++id)
+        records << QStringList{QString::number(id == 2300 ? 2299 : id),
                                QString::number(id == 250 ? 37 : id + 1000),
                                id % 7 == 0 ? QString() : QStringLiteral("w\t") + QString::number(id)};
     std::map<std::string, TCopyRun> runs;
@@ -729,26 +730,35 @@ TEST(DBWriters, RefusedRecordsInLargeChunksAreFoundByHalving) {
     for (const char* road : {"copy", "values_array"}) {
         SCOPED_TRACE(road);
         TWriteFixture f("create table n (id int primary key, v int check (v <> 37), w text); "
-                        "create table n_src (like n); create table batches (n int); "
+                        "create table n_src (like n); "
+                        "create table batches (at serial, n int); "
                         "create function count_batch() returns trigger language plpgsql as "
-                        "$$ begin insert into batches select count(*) from added; return null; "
+                        "$$ begin insert into batches (n) select count(*) from added; return null; "
                         "end $$; create trigger batch after insert on n referencing new table "
                         "as added for each statement execute function count_batch()");
         f.Describe("n_src", "n", QStringLiteral("Append"));
         const std::unique_ptr<TDBWriteExecutor> executor = NewRoad(road);
+        // The refused chunks are read back from the temporary file.
+        if (auto* copy = dynamic_cast<TCopyExecutor*>(executor.get()))
+            copy->SetChunkMemoryBytes(4096);
         runs[road] = WriteThrough(f, *executor, records, 1024 * 1024);
         tables[road] = Rows(f.Db, "select id, v, coalesce(w, 'NULL:') from n order by id");
-        EXPECT_EQ(f.Db.Scalar("select count(*) from n"), "998");
-        // Rows 301 to 500 of the refused chunk of 400 went through COPY again.
-        EXPECT_EQ(f.Db.Scalar("select count(*) > 0 from batches where n = 200"),
-                  std::string(road) == "copy" ? "t" : "f");
+        EXPECT_EQ(f.Db.Scalar("select count(*) from n"), "2998");
+        // COPY statements, in order: chunk 1 (100 rows); chunk 2 (1,600) refused and
+        // copied again in halves down to the hundred rows around id 250, which took
+        // single statements; then chunks of 100 and 200, and one of 400 refused and
+        // halved around id 2300; then 100, 200 and the last 300.
+        if (std::string(road) == "copy")
+            EXPECT_EQ(f.Db.Scalar("select string_agg(n::text, ',' order by at) from batches "
+                                  "where n > 1"),
+                      "100,100,200,400,800,100,200,200,100,100,200,300");
     }
     EXPECT_EQ(tables["copy"], tables["values_array"]);
     EXPECT_EQ(runs["copy"].ReplayedChunks, 2);
     const std::vector<TRejectedRow>& copy = runs["copy"].Rejected;
     ASSERT_NO_FATAL_FAILURE(ExpectSameRejectedRows(copy, runs["values_array"].Rejected, 2));
     EXPECT_EQ(copy[0].Values, (QStringList{"250", "37", "w\t250"}));
-    EXPECT_EQ(copy[1].Values, (QStringList{"699", "1700", QString()}));
+    EXPECT_EQ(copy[1].Values, (QStringList{"2299", "3300", "w\t2300"}));
 }
 
 // Built-in types only, a table with dropped columns, and 1,206 rows: after the first

@@ -1,0 +1,80 @@
+#include "engine/UCopyChunkStore.h"
+
+#include "app/UException.h"
+#include "app/ULogger.h"
+
+#include <QDir>
+#include <QTemporaryFile>
+#include <algorithm>
+
+TCopyChunkStore::TCopyChunkStore() = default;
+TCopyChunkStore::~TCopyChunkStore() = default;
+
+void TCopyChunkStore::Append(QByteArrayView data) {
+    FBuffer.append(data);
+    if (FBuffer.size() >= FMemoryBytes)
+        Spill();
+}
+
+// Without a usable temporary file the chunk stays in memory: a replay needs every byte.
+void TCopyChunkStore::Spill() {
+    if (FMemoryOnly)
+        return;
+    try {
+        SpillToFile();
+    } catch (const TException& error) {
+        FMemoryOnly = true;
+        TLog::GetLogger().Info(error.Message() + QStringLiteral("; COPY data stays in memory"));
+    }
+}
+
+void TCopyChunkStore::SpillToFile() {
+    if (!FFile) {
+        auto file = std::make_unique<QTemporaryFile>(QDir::tempPath() +
+                                                     QStringLiteral("/rowferry_copy_XXXXXX"));
+        if (!file->open())
+            throw TException(QStringLiteral("Can not create a temporary file for COPY data in %1: %2")
+                                 .arg(QDir::tempPath(), file->errorString()));
+        FFile = std::move(file);
+    }
+    if (!FFile->seek(FSpilled) || FFile->write(FBuffer) != FBuffer.size() || !FFile->flush())
+        throw TException(QStringLiteral("Can not write COPY data to %1: %2")
+                             .arg(FFile->fileName(), FFile->errorString()));
+    FSpilled += FBuffer.size();
+    FBuffer.resize(0);
+}
+
+QByteArray TCopyChunkStore::Read(qsizetype from, qsizetype length) {
+    if (from < 0 || length < 0 || from + length > Size())
+        throw TException(QStringLiteral("COPY data from %1, %2 bytes, outside the chunk of %3")
+                             .arg(from)
+                             .arg(length)
+                             .arg(Size()));
+    QByteArray bytes;
+    if (from < FSpilled) {
+        const qsizetype part = std::min(length, FSpilled - from);
+        if (FFile->seek(from))
+            bytes = FFile->read(part);
+        if (bytes.size() != part)
+            throw TException(QStringLiteral("Can not read COPY data back from %1: %2")
+                                 .arg(FFile->fileName(), FFile->errorString()));
+        from += part;
+        length -= part;
+    }
+    if (length > 0)
+        bytes.append(QByteArrayView(FBuffer).sliced(from - FSpilled, length));
+    return bytes;
+}
+
+void TCopyChunkStore::Clear() {
+    FBuffer.resize(0);
+    FSpilled = 0;
+    if (FFile)
+        FFile->resize(0);
+}
+
+void TCopyChunkStore::Release() {
+    FBuffer = QByteArray();
+    FSpilled = 0;
+    FFile.reset();
+}
