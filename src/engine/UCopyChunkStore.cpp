@@ -11,14 +11,25 @@ TCopyChunkStore::TCopyChunkStore() = default;
 TCopyChunkStore::~TCopyChunkStore() = default;
 
 void TCopyChunkStore::Append(QByteArrayView data) {
+    SpillIfFull();
     FBuffer.append(data);
-    if (FBuffer.size() >= FMemoryBytes)
-        Spill();
+}
+
+char* TCopyChunkStore::Extend(qsizetype bytes) {
+    SpillIfFull();
+    FExtended = FBuffer.size();
+    FBuffer.resize(FExtended + bytes);
+    return FBuffer.data() + FExtended;
+}
+
+QByteArrayView TCopyChunkStore::Commit(qsizetype used) {
+    FBuffer.truncate(FExtended + used);
+    return QByteArrayView(FBuffer).sliced(FExtended);
 }
 
 // Without a usable temporary file the chunk stays in memory: a replay needs every byte.
-void TCopyChunkStore::Spill() {
-    if (FMemoryOnly)
+void TCopyChunkStore::SpillIfFull() {
+    if (FMemoryOnly || FBuffer.size() < FMemoryBytes)
         return;
     try {
         SpillToFile();

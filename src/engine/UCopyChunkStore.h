@@ -22,6 +22,10 @@ public:
     // Takes effect at the next Append.
     void SetMemoryBytes(qsizetype bytes) { FMemoryBytes = bytes; }
     void Append(QByteArrayView data);
+    // Room for `bytes` more at the end, written in place and ended by Commit, which
+    // keeps the first `used` of them and gives them back until the store next changes.
+    char* Extend(qsizetype bytes);
+    QByteArrayView Commit(qsizetype used);
     qsizetype Size() const { return FSpilled + FBuffer.size(); }
     // A copy of the bytes from `from`, `length` of them.
     QByteArray Read(qsizetype from, qsizetype length);
@@ -31,7 +35,9 @@ public:
     void Release();
 
 private:
-    void Spill();
+    // Moves a full memory part to the file; only before the store grows, so that
+    // what Commit gave stays valid meanwhile.
+    void SpillIfFull();
     void SpillToFile();
 
     qsizetype FMemoryBytes = DefaultMemoryBytes;
@@ -39,5 +45,7 @@ private:
     QByteArray FBuffer;
     std::unique_ptr<QTemporaryFile> FFile;
     qsizetype FSpilled = 0;
+    // Where the bytes of the last Extend start in FBuffer.
+    qsizetype FExtended = 0;
     bool FMemoryOnly = false;
 };

@@ -137,16 +137,11 @@ void TCopyExecutor::Write(int) {
         EndChunk();
     if (!FPump)
         BeginChunk(binary);
-    FRow.resize(0);
-    if (binary)
-        AppendBinaryRow();
-    else
-        AppendTextRow();
-    FStore.Append(FRow);
+    const QByteArrayView row = binary ? AppendBinaryRow() : AppendTextRow();
     FLines.push_back(FStore.Size());
     ++FChunkRows;
     try {
-        FPump->PutData(FRow);
+        FPump->PutData(row);
     } catch (const TException&) {
         // The target refused data before the end: the records so far take the other road.
         FailChunk();
@@ -157,8 +152,7 @@ void TCopyExecutor::Write(int) {
         EndChunk();
 }
 
-void TCopyExecutor::AppendTextRow() {
-    const qsizetype start = FRow.size();
+QByteArrayView TCopyExecutor::AppendTextRow() {
     // Room for the whole line at once: a separator or line feed and \N at most per value.
     qsizetype room = 3 * qsizetype(FValues.size());
     for (size_t c = 0; c < FValues.size(); ++c) {
@@ -167,8 +161,8 @@ void TCopyExecutor::AppendTextRow() {
         else if (FValues[c])
             room += CopyValueRoom(*FValues[c]);
     }
-    FRow.resize(start + room);
-    char* to = FRow.data() + start;
+    char* const begin = FStore.Extend(room);
+    char* to = begin;
     for (size_t c = 0; c < FValues.size(); ++c) {
         if (c > 0)
             *to++ = '\t';
@@ -182,20 +176,20 @@ void TCopyExecutor::AppendTextRow() {
         }
     }
     *to++ = '\n';
-    FRow.truncate(to - FRow.data());
     std::fill(FValues.begin(), FValues.end(), std::nullopt);
     std::fill(FRawValues.begin(), FRawValues.end(), std::nullopt);
+    return FStore.Commit(to - begin);
 }
 
-void TCopyExecutor::AppendBinaryRow() {
-    const qsizetype start = FRow.size();
+QByteArrayView TCopyExecutor::AppendBinaryRow() {
     qsizetype room = 2;
     for (const std::optional<QByteArrayView>& value : FBinaryValues)
         room += 4 + (value ? value->size() : 0);
-    FRow.resize(start + room);
-    char* to = WriteBinaryCopyRowStart(FRow.data() + start, int(FBinaryValues.size()));
+    char* const begin = FStore.Extend(room);
+    char* to = WriteBinaryCopyRowStart(begin, int(FBinaryValues.size()));
     for (const std::optional<QByteArrayView>& value : FBinaryValues)
         to = WriteBinaryCopyField(to, value);
+    return FStore.Commit(to - begin);
 }
 
 void TCopyExecutor::Finish() {
@@ -203,7 +197,6 @@ void TCopyExecutor::Finish() {
         EndChunk();
     ClearChunk();
     FStore.Release();
-    FRow = QByteArray();
 }
 
 void TCopyExecutor::BeginTransaction() {

@@ -80,8 +80,9 @@ private:
     };
 
     void BeginChunk(bool binary);
-    void AppendTextRow();
-    void AppendBinaryRow();
+    // The record's COPY data, appended to the chunk.
+    QByteArrayView AppendTextRow();
+    QByteArrayView AppendBinaryRow();
     QString ChunkCopySql() const;
     std::vector<std::optional<QString>> RowValues(int row);
     void EndChunk();
@@ -99,8 +100,6 @@ private:
     bool FOwnTransaction = false;
     qsizetype FChunkBytes = DefaultChunkBytes;
     TCopyChunkStore FStore;
-    // The COPY data of the record being written.
-    QByteArray FRow;
     bool FBinaryChunk = false;
     // Where each record of the chunk starts, and where the last ends.
     std::vector<qsizetype> FLines;

@@ -2,19 +2,27 @@
 #include "engine/UCopyChunkStore.h"
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
 
-// Appends pieces of every size up to a few bytes past the memory part, then reads back
-// every range of the store, across the edge between file and memory too.
+// Appends pieces of every size up to a few bytes past the memory part, every other one
+// written in place with room to spare, then reads back every range of the store, across
+// the edge between file and memory too.
 void ExpectEveryRangeReadsBack(TCopyChunkStore& store, char first) {
     QByteArray written;
     for (int size = 0; size < 9; ++size) {
         QByteArray piece;
         for (int i = 0; i < size; ++i)
             piece.append(char(first + (written.size() + i) % 26));
-        store.Append(piece);
+        if (size % 2 == 0) {
+            store.Append(piece);
+        } else {
+            char* to = store.Extend(size + 3);
+            std::copy(piece.begin(), piece.end(), to);
+            ASSERT_EQ(store.Commit(size), piece);
+        }
         written.append(piece);
     }
     ASSERT_EQ(store.Size(), written.size());

@@ -748,10 +748,11 @@ TEST(DBWriters, RefusedRecordsInLargeChunksAreFoundByHalving) {
         // copied again in halves down to the hundred rows around id 250, which took
         // single statements; then chunks of 100 and 200, and one of 400 refused and
         // halved around id 2300; then 100, 200 and the last 300.
-        if (std::string(road) == "copy")
+        if (std::string(road) == "copy") {
             EXPECT_EQ(f.Db.Scalar("select string_agg(n::text, ',' order by at) from batches "
                                   "where n > 1"),
                       "100,100,200,400,800,100,200,200,100,100,200,300");
+        }
     }
     EXPECT_EQ(tables["copy"], tables["values_array"]);
     EXPECT_EQ(runs["copy"].ReplayedChunks, 2);
