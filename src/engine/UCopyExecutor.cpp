@@ -257,8 +257,9 @@ void TCopyExecutor::EndChunk() {
         return;
     }
     ++FChunksWritten;
-    // Every COPY costs the target a fresh start, so chunks grow fast until one is refused.
-    FChunkRowLimit = std::min(FChunkRowLimit * (FReplayedChunks > 0 ? 2 : 16), MaxChunkRows);
+    // Every COPY costs the target a fresh start and the copy a pause while the target
+    // finishes the chunk, so until one is refused a chunk takes all it may.
+    FChunkRowLimit = FReplayedChunks > 0 ? std::min(FChunkRowLimit * 2, MaxChunkRows) : MaxChunkRows;
     ClearChunk();
 }
 

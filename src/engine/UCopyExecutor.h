@@ -19,11 +19,12 @@ class TPgCopyPump;
 // A chunk runs in a transaction of its own, or under a savepoint in the caller's.
 // The first chunk, and the first after a refused one, holds as many records as a
 // multi-row insert, so a copy that fails from the start (a wrong column map, an error
-// limit) pays and reports no more than the statement road would before it stops. Each
-// chunk written makes the next 16 times larger, or twice as large once a chunk was
-// refused, up to the chunk size in bytes or MaxChunkRows: every COPY costs the target
-// a fresh start, while a refused chunk costs a replay of its size. A chunk's data is
-// kept for that replay in a TCopyChunkStore, beyond a few megabytes on disk.
+// limit) pays and reports no more than the statement road would before it stops. After
+// it a chunk holds up to the chunk size in bytes or MaxChunkRows, as every COPY costs
+// the target a fresh start and the copy a pause while the target finishes the chunk;
+// once a chunk was refused, chunks start again at a hundred records and each one
+// written doubles the next, as a refused chunk costs a replay of its size. A chunk's
+// data is kept for that replay in a TCopyChunkStore, beyond a few megabytes on disk.
 // Records whose every value comes in binary form go into chunks of COPY's binary
 // format, which the target reads without parsing text; a chunk holds one form only.
 // Binary records are taken once a first chunk was written, so that the first chunk

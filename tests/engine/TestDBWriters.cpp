@@ -741,17 +741,17 @@ TEST(DBWriters, RefusedRecordsInLargeChunksAreFoundByHalving) {
         // The refused chunks are read back from the temporary file.
         if (auto* copy = dynamic_cast<TCopyExecutor*>(executor.get()))
             copy->SetChunkMemoryBytes(4096);
-        runs[road] = WriteThrough(f, *executor, records, 1024 * 1024);
+        runs[road] = WriteThrough(f, *executor, records, 16 * 1024);
         tables[road] = Rows(f.Db, "select id, v, coalesce(w, 'NULL:') from n order by id");
         EXPECT_EQ(f.Db.Scalar("select count(*) from n"), "2998");
-        // COPY statements, in order: chunk 1 (100 rows); chunk 2 (1,600) refused and
-        // copied again in halves down to the hundred rows around id 250, which took
-        // single statements; then chunks of 100 and 200, and one of 400 refused and
-        // halved around id 2300; then 100, 200 and the last 300.
+        // Statements of more than one row, in order: chunk 1 (100 rows); chunk 2,
+        // ended by its 16 KB, refused and copied again in halves down to the rows
+        // around id 250, which took statements; then chunks of 100, 200 and 400, and
+        // one of 800 refused and halved around id 2300; then the last rows.
         if (std::string(road) == "copy") {
             EXPECT_EQ(f.Db.Scalar("select string_agg(n::text, ',' order by at) from batches "
                                   "where n > 1"),
-                      "100,100,200,400,800,100,200,200,100,100,200,300");
+                      "100,130,66,261,523,100,200,400,400,100,200,100,200,55");
         }
     }
     EXPECT_EQ(tables["copy"], tables["values_array"]);
