@@ -95,6 +95,8 @@ bool TPgRowCounter::TakeSnapshot(const QString& snapshot, QString& error) {
         FSession.Exec(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
         // The statement takes no parameters: the identifier goes in as a literal.
         FSession.Exec(QStringLiteral("SET TRANSACTION SNAPSHOT ") + FSession.EscapeLiteral(snapshot));
+        // The copy beside keeps the cores busy; parallel workers would take them from it.
+        FSession.Exec(QStringLiteral("SET LOCAL max_parallel_workers_per_gather = 0"));
         return true;
     } catch (const std::exception& failure) {
         error = MessageOf(failure);

@@ -107,6 +107,9 @@ TEST(PgRowCounter, CountsInTheExportedSnapshot) {
         counter.Start(snapshot, "SELECT count(*) FROM t WHERE x > $1::int", {QString("10")});
     QString error;
     EXPECT_EQ(counter.Wait(ticket, &error), 990) << error.toStdString();
+    const quint64 serial = counter.Start(
+        snapshot, "SELECT current_setting('max_parallel_workers_per_gather')::int", {});
+    EXPECT_EQ(counter.Wait(serial, &error), 0) << "no workers are taken from the copy beside";
     // The identifier is a literal, whatever it holds.
     const quint64 bogus = counter.Start(snapshot + "'; SELECT '1", "SELECT 1", {});
     EXPECT_EQ(counter.Wait(bogus, &error), std::nullopt);
