@@ -2,10 +2,11 @@
 # Copy benchmark: Rowferry's sessions against the psql COPY pipe and pgloader.
 # Installs what it needs (Debian), builds Rowferry with its bench helpers, starts
 # a private PostgreSQL cluster (fsync off), makes the datasets in bench_src and
-# copies each into bench_dst with every tool, runs alternating. After every run
-# the target must equal the source (row count and a sum of per-row md5), else
-# that run counts as wrong and its time is not used. bench/copy.sh holds the
-# tools, the session files and the target's state before each run.
+# copies each into bench_dst with every tool, runs alternating (each round
+# starting one tool later). After every run the target must equal the source (row
+# count and a sum of per-row md5), else that run counts as wrong and its time is
+# not used. bench/copy.sh holds the tools, the session files and the target's
+# state before each run.
 #
 # Settings (environment):
 #   RUNS=3                   runs per tool and dataset (the median is printed)
@@ -108,6 +109,15 @@ rows_of() {
     echo "$total"
 }
 
+# Each run starts one tool later, so that no tool always follows the slowest one.
+rotated() {
+    local run=$1 k
+    shift
+    local list=("$@")
+    k=$(((run - 1) % ${#list[@]}))
+    echo "${list[@]:k}" "${list[@]:0:k}"
+}
+
 results=$work/results.tsv
 : > "$results"
 : > "$work/rows"
@@ -116,7 +126,7 @@ for dataset in $datasets; do
     want=$(fingerprint bench_src "$dataset")
     echo "== $dataset: $rows rows"
     for run in $(seq 1 "$runs"); do
-        for tool in $(tools_of "$dataset"); do
+        for tool in $(rotated "$run" $(tools_of "$dataset")); do
             fits=0
             bash "$root/bench/copy.sh" fits "$tool" "$dataset" || fits=$?
             [ $fits != 2 ] || exit 2
