@@ -110,7 +110,7 @@ bool TCopyExecutor::TakesBinaryRows(const std::vector<quint32>& types) {
 }
 
 bool TCopyExecutor::WantsBinaryRows() const {
-    return !FBinaryTypes.empty() && FChunksWritten > 0;
+    return !FBinaryTypes.empty();
 }
 
 void TCopyExecutor::SetBinaryRow(int, const std::vector<std::optional<QByteArrayView>>& values) {

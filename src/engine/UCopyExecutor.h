@@ -27,8 +27,8 @@ class TPgCopyPump;
 // data is kept for that replay in a TCopyChunkStore, beyond a few megabytes on disk.
 // Records whose every value comes in binary form go into chunks of COPY's binary
 // format, which the target reads without parsing text; a chunk holds one form only.
-// Binary records are taken once a first chunk was written, so that the first chunk
-// still stops a failing copy early.
+// Binary records are taken from the first record on (the first chunk is as small as
+// ever), so the reader can take them from the source's own COPY.
 class TCopyExecutor : public TDBWriteExecutor {
 public:
     static constexpr qsizetype DefaultChunkBytes = 256 * 1024 * 1024;

@@ -211,8 +211,10 @@ std::vector<quint32> TUniDBReader::BinaryValueTypes() const {
     return types;
 }
 
+// From the first row, COPY gives the rows without a result set built around them.
 void TUniDBReader::StartBinaryValues() {
-    FQuery->SetBinaryResults(true);
+    if (!FQuery->StartBinaryCopy())
+        FQuery->SetBinaryResults(true);
 }
 
 bool TUniDBReader::RawValuesBinary() const {

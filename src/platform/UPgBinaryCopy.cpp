@@ -47,13 +47,20 @@ char* WriteBinaryCopyField(char* to, std::optional<QByteArrayView> value) {
 }
 
 std::vector<std::optional<QByteArrayView>> ParseBinaryCopyRow(QByteArrayView data, qsizetype& pos) {
+    std::vector<std::optional<QByteArrayView>> fields;
+    ParseBinaryCopyRow(data, pos, fields);
+    return fields;
+}
+
+void ParseBinaryCopyRow(QByteArrayView data, qsizetype& pos,
+                        std::vector<std::optional<QByteArrayView>>& fields) {
     if (pos + 2 > data.size())
         RaiseCut();
     const int count = qFromBigEndian<qint16>(data.data() + pos);
     pos += 2;
     if (count < 0)
         throw TException(QStringLiteral("The binary copy data has no row here"));
-    std::vector<std::optional<QByteArrayView>> fields;
+    fields.clear();
     fields.reserve(size_t(count));
     for (int f = 0; f < count; ++f) {
         if (pos + 4 > data.size())
@@ -69,7 +76,6 @@ std::vector<std::optional<QByteArrayView>> ParseBinaryCopyRow(QByteArrayView dat
         fields.emplace_back(data.sliced(pos, length));
         pos += length;
     }
-    return fields;
 }
 
 std::vector<std::optional<QString>>

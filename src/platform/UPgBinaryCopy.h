@@ -28,6 +28,9 @@ char* WriteBinaryCopyField(char* to, std::optional<QByteArrayView> value);
 // The fields of the row at pos (std::nullopt for NULL), which then moves past it.
 // Raises on data that is not a whole row.
 std::vector<std::optional<QByteArrayView>> ParseBinaryCopyRow(QByteArrayView data, qsizetype& pos);
+// The same into fields, whose room is kept from row to row.
+void ParseBinaryCopyRow(QByteArrayView data, qsizetype& pos,
+                        std::vector<std::optional<QByteArrayView>>& fields);
 
 // Types below 10000 are built in: the same ids and binary forms in every database.
 inline bool IsBuiltinType(Oid type) {

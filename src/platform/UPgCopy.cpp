@@ -302,10 +302,11 @@ TPgCopyOut::~TPgCopyOut() {
 }
 
 bool TPgCopyOut::GetLine(QByteArray& line) {
-    line.clear();
+    line.resize(0); // keeps the room for the next line
     if (!FActive)
         return false;
-    PGconn* conn = FConnection.Handle();
+    // The copy is the command in flight; its owner may have marked it pending.
+    PGconn* conn = FConnection.PendingHandle();
     char* buffer = nullptr;
     int length = PQgetCopyData(conn, &buffer, 0);
     if (length > 0) {

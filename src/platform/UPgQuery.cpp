@@ -4,6 +4,7 @@
 #include "platform/UPgBinaryCopy.h"
 #include "app/ULogger.h"
 #include "platform/UPgConnection.h"
+#include "platform/UPgBinaryCopyOut.h"
 #include "platform/UPgRowCounter.h"
 #include "platform/UPgScriptSplitter.h"
 
@@ -37,6 +38,8 @@ void Debug(const QString& text) {
 }
 
 } // namespace
+
+TPgQuery::TPgQuery(TPgConnection* connection) : FConnection(connection) {}
 
 TPgQuery::~TPgQuery() {
     Quietly([this] { Close(); });
@@ -293,6 +296,8 @@ qint64 TPgQuery::RecordCount() {
         return FRowsBefore + FBlockRows;
     if (!FRecordCount)
         FRecordCount = TakeCountBeside();
+    if (!FRecordCount && FCopying)
+        throw TException(QStringLiteral("The rows could not be counted beside the copy"));
     if (!FRecordCount) {
         // Inside the cursor's transaction, so the count sees the cursor's rows.
         const TPgResult count = InSavepoint(Conn(), BesideCursor, [this] {
@@ -301,6 +306,92 @@ qint64 TPgQuery::RecordCount() {
         FRecordCount = count.Raw(0, 0).toLongLong();
     }
     return *FRecordCount;
+}
+
+bool TPgQuery::StartBinaryCopy() {
+    if (FCopying)
+        return true;
+    if (!FOwnTransaction || FCursor.isEmpty() || !FMoreBlocks || FRowsBefore != 0 || FRow != 0 ||
+        FParams.Count() != 0)
+        return false;
+    TPgConnection& conn = Conn();
+    if (FFetchSent && !FFetchCollected)
+        conn.CollectPending();
+    // A block read ahead that failed took the transaction with it: the cursor reports it.
+    if (FFetchSent && PQresultStatus(FFetched.Handle()) != PGRES_TUPLES_OK)
+        return false;
+    // Once the copy runs, no count can run here.
+    if (!FCountTicket && !FRecordCount)
+        RecordCount();
+    conn.Exec(QStringLiteral("SAVEPOINT rowferry_copy"));
+    bool first = false;
+    try {
+        FCopy = std::make_unique<TPgBinaryCopyOut>(
+            conn, QStringLiteral("COPY (") + FSql + QStringLiteral("\n) TO STDOUT (FORMAT binary)"));
+        // Some failures (a type without a binary form) come with the first row.
+        first = FCopy->Next();
+    } catch (const TException&) {
+        FCopy.reset();
+        if (!conn.IsConnected())
+            throw;
+        // The cursor, opened before the savepoint and not used since, reads on.
+        conn.Exec(QStringLiteral("ROLLBACK TO SAVEPOINT rowferry_copy"));
+        conn.Exec(QStringLiteral("RELEASE SAVEPOINT rowferry_copy"));
+        return false;
+    }
+    FCopying = true;
+    FFetched = TPgResult();
+    FFetchSent = FFetchCollected = false;
+    FReadAheadAt = -1;
+    FBlock = TPgResult();
+    FBlockBinary = true;
+    FRowsBefore = 0;
+    FRow = 0;
+    FBlockRows = first ? 1 : 0;
+    if (!first) {
+        FMoreBlocks = false;
+        EndCursor();
+        return true;
+    }
+    // Another statement stops the copy; the transaction goes on without it.
+    conn.SetPending([this, &conn] {
+        FCopy.reset();
+        conn.Exec(QStringLiteral("ROLLBACK TO SAVEPOINT rowferry_copy"));
+    });
+    return true;
+}
+
+void TPgQuery::NextCopyRow() {
+    if (!FCopy)
+        RaiseCopyCut();
+    FRowsBefore += FBlockRows;
+    FRow = 0;
+    // No row is in hand while the next is read, nor after a failure in reading it.
+    FBlockRows = 0;
+    FMoreBlocks = false;
+    if (!FCopy->Next()) {
+        EndCursor();
+        return;
+    }
+    FBlockRows = 1;
+    FMoreBlocks = true;
+}
+
+void TPgQuery::RaiseCopyCut() const {
+    throw TException(
+        QStringLiteral("Another statement on the session cut off the rows read through COPY"));
+}
+
+bool TPgQuery::CopyIsNull(int column) const {
+    if (!FCopy)
+        RaiseCopyCut();
+    return FCopy->IsNull(column);
+}
+
+QByteArrayView TPgQuery::CopyRaw(int column) const {
+    if (!FCopy)
+        RaiseCopyCut();
+    return FCopy->Raw(column);
 }
 
 namespace {
@@ -344,6 +435,8 @@ QString TPgQuery::Value(int column) const {
 QString TPgQuery::BinaryText(int column) const {
     if (IsNull(column))
         return {};
+    if (FCopying)
+        throw TException(QStringLiteral("Values read through COPY are at hand in binary form only"));
     const std::vector<std::optional<QString>> text = InSavepoint(Conn(), BesideCursor, [&] {
         return BinaryValuesAsText(Conn(), {Field(column).Type}, {RawValue(column)});
     });
@@ -387,6 +480,10 @@ void TPgQuery::EndCursor() {
     FMoreBlocks = false;
     FReadAheadAt = -1;
     TPgConnection& conn = Conn();
+    if (FCopying) {
+        conn.SetPending({});
+        FCopy.reset(); // cancels what is left
+    }
     // A block asked for and not read is waited for, so the session is free again.
     TPgResult unread;
     if (FFetchSent) {
@@ -439,6 +536,10 @@ void TPgQuery::Reset() {
     FSql.clear();
     FParams.Clear();
     FRecordCount.reset();
+    if (FCopying && FConnection)
+        FConnection->SetPending({});
+    FCopy.reset();
+    FCopying = false;
     FFields.clear();
     FTexts.clear();
     FCommandTag.clear();

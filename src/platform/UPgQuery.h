@@ -7,10 +7,12 @@
 #include <QByteArray>
 #include <QString>
 #include <libpq-fe.h>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class TPgConnection;
+class TPgBinaryCopyOut;
 
 // A result column.
 struct TPgField {
@@ -45,7 +47,7 @@ struct TPgField {
 // run inside it.
 class TPgQuery {
 public:
-    explicit TPgQuery(TPgConnection* connection = nullptr) : FConnection(connection) {}
+    explicit TPgQuery(TPgConnection* connection = nullptr);
     ~TPgQuery();
     TPgQuery(const TPgQuery&) = delete;
     TPgQuery& operator=(const TPgQuery&) = delete;
@@ -64,6 +66,14 @@ public:
     void SetBinaryResults(bool on) { FBinaryResults = on; }
     // True when the values of the block in hand are in binary form.
     bool BinaryBlock() const { return FBlockBinary; }
+    // Reads all the rows again from the first, in binary form, through "COPY (query)
+    // TO STDOUT" in the cursor's own transaction, so the same snapshot gives the same
+    // rows and the count beside stays right; libpq then builds no result set around
+    // them. Only while the cursor stands on its first row, in a transaction of its
+    // own, without parameters; false otherwise, or when the server will not copy the
+    // query, and the cursor goes on. Another statement on the session before the rows
+    // end cuts them off: reading on then raises.
+    bool StartBinaryCopy();
 
     // Runs the statement and stands on its first row (Eof when there is none).
     void Open(const QString& sql, const TPgParams& params = {});
@@ -81,6 +91,10 @@ public:
     void Next() {
         if (Eof())
             return;
+        if (FCopying) {
+            NextCopyRow();
+            return;
+        }
         if (++FRow >= FBlockRows && FMoreBlocks)
             FetchBlock();
         if (FRow == FReadAheadAt)
@@ -105,9 +119,13 @@ public:
 
     // Values of the current row, in the server's text form (bytea as \x + hex); a
     // binary block's values are turned into text by the server, one statement each.
-    bool IsNull(int column) const { return FBlock.IsNull(FRow, column); }
+    bool IsNull(int column) const {
+        return FCopying ? CopyIsNull(column) : FBlock.IsNull(FRow, column);
+    }
     QString Value(int column) const; // empty for NULL
-    QByteArrayView RawValue(int column) const { return FBlock.Raw(FRow, column); }
+    QByteArrayView RawValue(int column) const {
+        return FCopying ? CopyRaw(column) : FBlock.Raw(FRow, column);
+    }
     // NULL as a null QString, empty text as an empty non-null one. Short ASCII text
     // is widened into the column's own buffer, which is reused while the caller
     // holds no copy of the column's last value, so a walk allocates little.
@@ -133,6 +151,10 @@ private:
     QString BinaryText(int column) const;
     void EndCursor();
     void Reset();
+    void NextCopyRow();
+    [[noreturn]] void RaiseCopyCut() const;
+    bool CopyIsNull(int column) const;
+    QByteArrayView CopyRaw(int column) const;
 
     TPgConnection* FConnection;
     int FFetchRows = 50;
@@ -164,6 +186,10 @@ private:
     std::optional<qint64> FRecordCount;
     quint64 FCountTicket = 0; // of the count running beside the cursor; 0 when none
     std::vector<TPgField> FFields;
+    // The rows read through COPY once StartBinaryCopy took over from the cursor;
+    // FCopy goes when another statement on the session cuts them off.
+    std::unique_ptr<TPgBinaryCopyOut> FCopy;
+    bool FCopying = false;
     QString FCommandTag;
     qint64 FRowsAffected = -1;
 };

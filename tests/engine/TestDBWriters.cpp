@@ -762,8 +762,8 @@ TEST(DBWriters, RefusedRecordsInLargeChunksAreFoundByHalving) {
     EXPECT_EQ(copy[1].Values, (QStringList{"2299", "3300", "w\t2300"}));
 }
 
-// Built-in types only, a table with dropped columns, and 1,206 rows: after the first
-// chunk the values travel in binary form.
+// Built-in types only, a table with dropped columns, and 1,206 rows: the values travel
+// in binary form, read through the source's COPY.
 TEST(DBWriters, BuiltInTypesTravelInBinaryForm) {
     const std::string rows = R"sql(
 alter table src drop column en, drop column dm, drop column mon, drop column x;

@@ -407,3 +407,90 @@ TEST(PgQuery, SwitchesToBinaryBlocksMidWay) {
     query.Close();
     EXPECT_FALSE(connection->InTransaction());
 }
+
+// From its first row a query's rows can come again through COPY in binary form, in
+// the cursor's snapshot; whatever cannot go that way stays with the cursor.
+TEST(PgQuery, CopiesTheRowsFromTheFirstInBinaryForm) {
+    TTestDatabase db;
+    db.Exec("CREATE TABLE t AS SELECT x, CASE WHEN x % 4 = 0 THEN NULL WHEN x % 5 = 0 THEN '' "
+            "ELSE 'é' || x END AS s FROM generate_series(1, 3000) x");
+    auto connection = OpenTestConnection(db);
+    auto other = OpenTestConnection(db);
+    TPgQuery query(connection.get());
+    query.SetBulkRead(true);
+    query.SetFetchRows(10);
+    // A trailing comment must not swallow the statement around the query.
+    query.Open("SELECT x, s FROM t ORDER BY x -- last");
+    other->Exec("DELETE FROM t WHERE x > 2000");
+    ASSERT_TRUE(query.StartBinaryCopy());
+    EXPECT_TRUE(query.BinaryBlock());
+    EXPECT_EQ(query.RecordCount(), 3000) << "the count beside sees the cursor's snapshot";
+    qint64 rows = 0;
+    bool exact = true;
+    for (; !query.Eof(); query.Next()) {
+        ++rows;
+        const QByteArrayView x = query.RawValue(0);
+        exact &= query.RecNo() == rows && x.size() == 4 && qFromBigEndian<qint32>(x.data()) == rows;
+        exact &= query.IsNull(1) == (rows % 4 == 0);
+        if (rows % 4 != 0)
+            exact &= query.RawValue(1) == (rows % 5 == 0 ? QByteArray() : "é" + QByteArray::number(rows));
+    }
+    EXPECT_TRUE(exact);
+    EXPECT_EQ(rows, 3000);
+    EXPECT_EQ(query.RecordCount(), 3000);
+    EXPECT_FALSE(connection->InTransaction());
+
+    // Left before its end, the copy is cancelled and the session is free.
+    query.Open("SELECT x FROM generate_series(1, 1000000) x");
+    ASSERT_TRUE(query.StartBinaryCopy());
+    query.Next();
+    EXPECT_EQ(query.RecNo(), 2);
+    query.Close();
+    EXPECT_FALSE(connection->InTransaction());
+    EXPECT_EQ(ScalarOf(*connection, "SELECT 'free'"), "free");
+
+    // Another statement cuts the rows off: reading on raises, never ends quietly.
+    query.Open("SELECT x FROM generate_series(1, 1000000) x");
+    ASSERT_TRUE(query.StartBinaryCopy());
+    EXPECT_EQ(ScalarOf(*connection, "SELECT 'between'"), "between");
+    EXPECT_THROW(query.Next(), TException);
+    query.Close();
+    EXPECT_FALSE(connection->InTransaction());
+
+    // A failure on the way is raised where reading reaches it, and no row stays in hand.
+    query.Open("SELECT 1 / (x - 2000) FROM generate_series(1, 3000) x");
+    ASSERT_TRUE(query.StartBinaryCopy());
+    qint64 before = 0;
+    try {
+        for (; !query.Eof(); query.Next())
+            ++before;
+        ADD_FAILURE() << "the division by zero was not raised";
+    } catch (const TException& error) {
+        EXPECT_TRUE(error.Message().contains("division by zero")) << error.Message().toStdString();
+    }
+    EXPECT_LT(before, 2000);
+    EXPECT_TRUE(query.Eof());
+    query.Close();
+    EXPECT_EQ(ScalarOf(*connection, "SELECT 'free'"), "free");
+
+    // Not from the second row, not with parameters, not in the caller's transaction,
+    // and not for a type without a binary form: the cursor reads on as before.
+    const auto readsOnByCursor = [&](const QString& sql, const TPgParams& params, int moves) {
+        query.Open(sql, params);
+        for (int i = 0; i < moves; ++i)
+            query.Next();
+        const bool copied = query.StartBinaryCopy();
+        qint64 left = 0;
+        for (; !query.Eof(); query.Next())
+            ++left;
+        query.Close();
+        return !copied && left == 3000 - moves;
+    };
+    EXPECT_TRUE(readsOnByCursor("SELECT x FROM generate_series(1, 3000) x", {}, 1));
+    EXPECT_TRUE(readsOnByCursor("SELECT x FROM generate_series(1, $1::int) x", {QString("3000")}, 0));
+    EXPECT_TRUE(readsOnByCursor("SELECT x, makeaclitem(10, 10, 'SELECT', false) FROM generate_series(1, 3000) x", {}, 0));
+    connection->Begin();
+    EXPECT_TRUE(readsOnByCursor("SELECT x FROM generate_series(1, 3000) x", {}, 0));
+    EXPECT_TRUE(connection->InTransaction());
+    connection->Commit();
+}

@@ -76,7 +76,7 @@ TEST_F(SessionProgram, RunLogsItsStepsInOrder) {
     const qsizetype start = Find("Start Convert");
     const qsizetype from = Find("From Table: public.src", start);
     const qsizetype to = Find("To Table: \"public\".\"dst\"", from);
-    const qsizetype road = Find("Written through COPY", to);
+    const qsizetype road = Find("Written through COPY, values in binary form", to);
     const qsizetype records = FindStart("3 records    Elapsed: ");
     const qsizetype total = Find("Total Convert Records: 3", records);
     const qsizetype end = Find("End Convert", total);
