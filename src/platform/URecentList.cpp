@@ -20,10 +20,14 @@ QStringList TRecentList::Items() const {
 void TRecentList::Add(const QString& entry) {
     if (entry.isEmpty())
         return;
-    QStringList items = Items();
+    const QStringList before = Items();
+    QStringList items = before;
     items.removeAll(entry);
     items.prepend(entry);
-    Store(items.mid(0, MaxCount));
+    items = items.mid(0, MaxCount);
+    // The settings file is written (and synced) only when the list changes.
+    if (items != before)
+        Store(items);
 }
 
 void TRecentList::Remove(const QString& entry) {

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 TEST(RegistryKey, DefaultStoreIsTheUsersConfigFile) {
     const QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
@@ -111,6 +112,15 @@ TEST(RecentList, NewestFirstAtMostTenWithoutDuplicates) {
     expected.removeAll("/home/u/s7.uld");
     expected.prepend("/home/u/s7.uld");
     EXPECT_EQ(TRecentList("Software\\Nordwick\\Rowferry\\TableSessions").Items(), expected);
+    // The file is replaced when written; the same first entry again leaves it be.
+    const auto fileId = [] {
+        struct stat status {};
+        ::stat(QFile::encodeName(TRegistryKey::StoreFile()).constData(), &status);
+        return status.st_ino;
+    };
+    const ino_t written = fileId();
+    list.Add("/home/u/s7.uld");
+    EXPECT_EQ(fileId(), written);
 
     list.Remove("/home/u/s12.uld");
     expected.removeAll("/home/u/s12.uld");
