@@ -18,13 +18,13 @@ bool TPgBinaryCopyOut::Next() {
         constexpr qsizetype ExtensionLengthAt = 15;
         if (FRow.size() < header.size() || !FRow.startsWith(header.first(11)))
             throw TException(QStringLiteral("The binary copy data does not start with its header"));
-        at = header.size() + qFromBigEndian<qint32>(FRow.constData() + ExtensionLengthAt);
+        at = header.size() + qFromBigEndian<qint32>(FRow.data() + ExtensionLengthAt);
         FHeaderRead = true;
         if (at >= FRow.size())
             return Next();
     }
-    if (FRow.size() - at == 2 && qFromBigEndian<qint16>(FRow.constData() + at) == -1) {
-        QByteArray rest;
+    if (FRow.size() - at == 2 && qFromBigEndian<qint16>(FRow.data() + at) == -1) {
+        QByteArrayView rest;
         if (FCopy.GetLine(rest))
             throw TException(QStringLiteral("The binary copy data goes on after its trailer"));
         return false;

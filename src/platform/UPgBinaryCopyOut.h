@@ -25,7 +25,7 @@ public:
 
 private:
     TPgCopyOut FCopy;
-    QByteArray FRow;
+    QByteArrayView FRow;
     bool FHeaderRead = false;
     std::vector<std::optional<QByteArrayView>> FFields;
 };

@@ -289,32 +289,41 @@ TPgCopyOut::TPgCopyOut(TPgConnection& connection, const QString& copySql)
 }
 
 TPgCopyOut::~TPgCopyOut() {
-    if (!FActive)
-        return;
-    FConnection.Cancel();
-    try {
-        QByteArray rest;
-        while (GetLine(rest)) {
+    if (FActive) {
+        FConnection.Cancel();
+        try {
+            QByteArrayView rest;
+            while (GetLine(rest)) {
+            }
+        } catch (const TException&) {
+            // The cancel ends the copy with an error; the connection is idle again.
         }
-    } catch (const TException&) {
-        // The cancel ends the copy with an error; the connection is idle again.
     }
+    FreeLine();
 }
 
 bool TPgCopyOut::GetLine(QByteArray& line) {
+    QByteArrayView view;
+    const bool got = GetLine(view);
     line.resize(0); // keeps the room for the next line
+    line.append(view.data(), view.size());
+    return got;
+}
+
+bool TPgCopyOut::GetLine(QByteArrayView& line) {
+    FreeLine();
+    line = {};
     if (!FActive)
         return false;
     // The copy is the command in flight; its owner may have marked it pending.
     PGconn* conn = FConnection.PendingHandle();
-    char* buffer = nullptr;
-    int length = PQgetCopyData(conn, &buffer, 0);
+    int length = PQgetCopyData(conn, &FLine, 0);
     if (length > 0) {
-        line.append(buffer, length);
-        PQfreemem(buffer);
+        line = QByteArrayView(FLine, length);
         ++FRows;
         return true;
     }
+    FLine = nullptr;
     FActive = false;
     if (length == -2) {
         QString message = PgResultMessage(nullptr, conn);
@@ -323,4 +332,10 @@ bool TPgCopyOut::GetLine(QByteArray& line) {
     }
     CollectResults(conn); // -1: the copy is done; its final status may still be an error
     return false;
+}
+
+void TPgCopyOut::FreeLine() {
+    if (FLine)
+        PQfreemem(FLine);
+    FLine = nullptr;
 }

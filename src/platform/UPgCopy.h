@@ -71,11 +71,16 @@ public:
 
     // The next line (with its line feed); false at the end. Raises on failure.
     bool GetLine(QByteArray& line);
+    // The same where libpq put it, valid until the next call or the copy's end.
+    bool GetLine(QByteArrayView& line);
     bool IsActive() const { return FActive; }
     qint64 RowsCopied() const { return FRows; }
 
 private:
+    void FreeLine();
+
     TPgConnection& FConnection;
+    char* FLine = nullptr;
     bool FActive = false;
     qint64 FRows = 0;
 };
