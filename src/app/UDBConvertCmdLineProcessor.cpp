@@ -1,5 +1,6 @@
 #include "app/UDBConvertCmdLineProcessor.h"
 
+#include "app/UConfigSettings.h"
 #include "app/UException.h"
 #include "app/ULogger.h"
 #include "app/UMyIniFile.h"
@@ -13,6 +14,7 @@
 
 #include <QFile>
 #include <QStringDecoder>
+#include <future>
 
 namespace {
 
@@ -94,12 +96,52 @@ bool TDBConvertCmdLineProcessor::LogonDBs() {
     if (!FSourceDBFactory && !FTargetDBFactory)
         return true;
     const bool fromParams = HasLogonParams();
+    if (!fromParams && LogsOnBothAtOnce())
+        return LogonBothFromIni();
     try {
         if (FSourceDBFactory && !LogonSource(fromParams))
             return false;
         if (FTargetDBFactory == FSourceDBFactory)
             return true;
         return !FTargetDBFactory || LogonTarget(fromParams);
+    } catch (const TException& e) {
+        LogError(e.Message());
+        return false;
+    }
+}
+
+// Two logons from the session file without a tunnel can run at the same time.
+bool TDBConvertCmdLineProcessor::LogsOnBothAtOnce() const {
+    if (!FSourceDBFactory || !FTargetDBFactory || FSourceDBFactory == FTargetDBFactory ||
+        !SessionHasSection(SourceSection) || !SessionHasSection(TargetSection))
+        return false;
+    const TMyIniFile ini(FSessionFileName);
+    return ini.ReadString(SourceSection, QStringLiteral("UseSSH"), QString()) != "1" &&
+           ini.ReadString(TargetSection, QStringLiteral("UseSSH"), QString()) != "1";
+}
+
+// The target logs on beside the source, which saves the copy a connection's wait;
+// what the run reports is as if one came after the other: a failing source is all
+// it tells.
+bool TDBConvertCmdLineProcessor::LogonBothFromIni() {
+    TConfigSettings::Load(); // read by both logons, so loaded before they start
+    auto target = std::async(std::launch::async, [this] {
+        return LogonFromIni(*FTargetDBFactory, TargetSection);
+    });
+    bool source = false;
+    try {
+        source = LogonFromIni(*FSourceDBFactory, SourceSection);
+    } catch (const TException& e) {
+        target.wait();
+        LogError(e.Message());
+        return false;
+    }
+    if (!source) {
+        target.wait();
+        return false;
+    }
+    try {
+        return target.get();
     } catch (const TException& e) {
         LogError(e.Message());
         return false;

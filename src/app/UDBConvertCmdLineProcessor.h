@@ -21,6 +21,8 @@ private:
     bool HasLogonParams() const;
     bool SessionHasSection(const QString& section) const;
     bool LogonDBs();
+    bool LogsOnBothAtOnce() const;
+    bool LogonBothFromIni();
     bool LogonSource(bool fromParams);
     bool LogonTarget(bool fromParams);
     bool LogonFromCmdLine(TDBObjectFactory& factory);

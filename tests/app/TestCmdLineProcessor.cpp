@@ -233,6 +233,29 @@ TEST_F(CmdLine, LogsOnFromTheSessionFilesSections) {
         EXPECT_TRUE(target.GetLogon()->IsConnected());
     }
 
+    // The two log on at once; when both fail, the run tells the source's failure only,
+    // as when one came after the other.
+    for (const char* section : {"SourceDB", "TargetDB"}) {
+        TPostgresDBLogonOption broken;
+        broken.LoadFromIni(session, QString::fromLatin1(section));
+        broken.Database = QStringLiteral("no_such_db_") + QString::fromLatin1(section);
+        broken.SaveToIni(session, QString::fromLatin1(section));
+    }
+    {
+        QFile::remove(Path(QStringLiteral("run.log")));
+        TDBObjectFactory source(QStringLiteral("Postgres")), target(QStringLiteral("Postgres"));
+        const QStringList log = Run({"session=" + session}, &source, &target);
+        ASSERT_EQ(log.size(), 1) << log.join("\n").toStdString();
+        EXPECT_TRUE(log[0].startsWith(Error("Can not via ini login database no_such_db_SourceDB.")))
+            << log[0].toStdString();
+    }
+    for (const auto& [section, db] : {std::pair{"SourceDB", &sourceDb}, {"TargetDB", &targetDb}}) {
+        TPostgresDBLogonOption restored;
+        restored.LoadFromIni(session, QString::fromLatin1(section));
+        restored.Database = db->Name();
+        restored.SaveToIni(session, QString::fromLatin1(section));
+    }
+
     TPostgresDBLogonOption tunnelled;
     tunnelled.LoadFromIni(session, QStringLiteral("SourceDB"));
     tunnelled.UseSSH = true;
