@@ -116,8 +116,8 @@ bool TDBConvertCmdLineProcessor::LogsOnBothAtOnce() const {
         !SessionHasSection(SourceSection) || !SessionHasSection(TargetSection))
         return false;
     const TMyIniFile ini(FSessionFileName);
-    return ini.ReadString(SourceSection, QStringLiteral("UseSSH"), QString()) != "1" &&
-           ini.ReadString(TargetSection, QStringLiteral("UseSSH"), QString()) != "1";
+    return !ini.ReadBool(SourceSection, QStringLiteral("UseSSH"), false) &&
+           !ini.ReadBool(TargetSection, QStringLiteral("UseSSH"), false);
 }
 
 // The target logs on beside the source, which saves the copy a connection's wait;

@@ -223,9 +223,7 @@ bool TUniDBReader::RawValuesBinary() const {
 
 void TUniDBReader::RawValues(std::vector<std::optional<QByteArrayView>>& values) const {
     RequireValue(0, "RawValues");
-    values.resize(size_t(FQuery->FieldCount()));
-    for (int c = 0; c < FQuery->FieldCount(); ++c)
-        values[size_t(c)] = FQuery->IsNull(c) ? std::nullopt : std::optional(FQuery->RawValue(c));
+    FQuery->RawValues(values);
 }
 
 QString TUniDBReader::FilteredValue(int column) const {

@@ -20,6 +20,7 @@ public:
     // Moves to the next row; false once there is none. Raises when the statement
     // fails on the way or the data is not whole rows.
     bool Next();
+    const std::vector<std::optional<QByteArrayView>>& Fields() const { return FFields; }
     bool IsNull(int column) const { return !FFields[size_t(column)]; }
     QByteArrayView Raw(int column) const { return FFields[size_t(column)].value_or(QByteArrayView()); }
 

@@ -394,6 +394,20 @@ QByteArrayView TPgQuery::CopyRaw(int column) const {
     return FCopy->Raw(column);
 }
 
+// A row read through COPY is parsed into these values already.
+void TPgQuery::RawValues(std::vector<std::optional<QByteArrayView>>& values) const {
+    if (FCopying) {
+        if (!FCopy)
+            RaiseCopyCut();
+        values = FCopy->Fields();
+        return;
+    }
+    values.resize(size_t(FieldCount()));
+    for (int c = 0; c < FieldCount(); ++c)
+        values[size_t(c)] =
+            FBlock.IsNull(FRow, c) ? std::nullopt : std::optional(FBlock.Raw(FRow, c));
+}
+
 namespace {
 
 // Widens ASCII bytes to UTF-16; false at a byte that is not ASCII.

@@ -126,6 +126,8 @@ public:
     QByteArrayView RawValue(int column) const {
         return FCopying ? CopyRaw(column) : FBlock.Raw(FRow, column);
     }
+    // Every value of the current row as RawValue gives it, NULL as std::nullopt.
+    void RawValues(std::vector<std::optional<QByteArrayView>>& values) const;
     // NULL as a null QString, empty text as an empty non-null one. Short ASCII text
     // is widened into the column's own buffer, which is reused while the caller
     // holds no copy of the column's last value, so a walk allocates little.
