@@ -25,18 +25,22 @@ QString LogTimeStamp() {
 }
 
 void TLogger::AddAppender(TLogAppender* appender) {
+    std::lock_guard guard(FLock);
     FAppenders.push_back(appender);
 }
 
 void TLogger::RemoveAppender(TLogAppender* appender) {
+    std::lock_guard guard(FLock);
     std::erase(FAppenders, appender);
 }
 
 bool TLogger::HasAppender(const TLogAppender* appender) const {
+    std::lock_guard guard(FLock);
     return std::find(FAppenders.begin(), FAppenders.end(), appender) != FAppenders.end();
 }
 
 void TLogger::Log(unsigned level, const QString& text) {
+    std::lock_guard guard(FLock);
     // Copy: an appender may detach itself (or others) while we iterate.
     const auto appenders = FAppenders;
     for (TLogAppender* appender : appenders) {
@@ -80,8 +84,15 @@ TLogger& TLog::GetLogger(const QString& name) {
 }
 
 void TLog::RemoveAppender(TLogAppender* appender) {
-    TRegistry& registry = Registry();
-    std::lock_guard guard(registry.Lock);
-    for (auto& entry : registry.Loggers)
-        entry.second->RemoveAppender(appender);
+    std::vector<TLogger*> loggers;
+    {
+        TRegistry& registry = Registry();
+        std::lock_guard guard(registry.Lock);
+        for (auto& entry : registry.Loggers)
+            loggers.push_back(entry.second.get());
+    }
+    // Outside the registry's lock: a logger's own lock may be held by an appender
+    // that is looking up a logger.
+    for (TLogger* logger : loggers)
+        logger->RemoveAppender(appender);
 }

@@ -34,6 +34,7 @@ private:
 };
 
 // Fans messages out to its appenders in attachment order; never owns them.
+// Threads may log at once: messages reach the appenders one at a time.
 class TLogger {
 public:
     void AddAppender(TLogAppender* appender);
@@ -46,6 +47,8 @@ public:
     void Error(const QString& text) { Log(LOG_ERROR, text); }
 
 private:
+    // Recursive: an appender may log, or detach itself, while it receives a message.
+    mutable std::recursive_mutex FLock;
     std::vector<TLogAppender*> FAppenders;
 };
 

@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -84,6 +86,30 @@ TEST(Logger, DestroyedAppenderIsDetached) {
     }
     logger.Info(QStringLiteral("after the appender is gone"));
     TLog::GetLogger().Info(QStringLiteral("after the appender is gone"));
+}
+
+TEST(Logger, ThreadsLoggingAtOnceLoseNoLine) {
+    TLogger& logger = TLog::GetLogger(QStringLiteral("Threads"));
+    TCollectingAppender lines(LOG_DEBUG);
+    logger.AddAppender(&lines);
+    constexpr int PerThread = 20000;
+    {
+        std::vector<std::jthread> threads;
+        for (int t = 0; t < 3; ++t)
+            threads.emplace_back([&logger, t] {
+                for (int i = 0; i < PerThread; ++i)
+                    logger.Info(QStringLiteral("%1 %2").arg(t).arg(i));
+            });
+    }
+    ASSERT_EQ(lines.Texts.size(), 3 * PerThread);
+    std::vector<int> next(3, 0); // each thread's lines arrive whole and in its order
+    for (const QString& text : lines.Texts) {
+        const QStringList parts = text.mid(int(QStringLiteral("[info]\t").size())).split(' ');
+        ASSERT_EQ(parts.size(), 2) << text.toStdString();
+        const int t = parts[0].toInt();
+        ASSERT_EQ(parts[1].toInt(), next[t]++) << text.toStdString();
+    }
+    logger.RemoveAppender(&lines);
 }
 
 TEST(Logger, MemoryLimitIsEnforcedEveryThousandAndFirstAppend) {
