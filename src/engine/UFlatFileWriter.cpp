@@ -37,6 +37,14 @@ void TFlatFileWriter::OpenFile() {
     const QFileInfo info(fileName);
     if (!QDir().mkpath(info.absolutePath()))
         throw TException(QStringLiteral("Cannot create folder ") + info.absolutePath());
+    // Only a regular file is moved aside: renaming a folder or a device named by
+    // mistake would move something that is not ours.
+    if (info.isDir())
+        throw TException(QLatin1Char('"') + fileName +
+                         QStringLiteral("\" is a folder; name a file to write."));
+    if (info.exists() && !info.isFile())
+        throw TException(QLatin1Char('"') + fileName +
+                         QStringLiteral("\" is not a regular file; name a file to write."));
     if (info.exists()) {
         const QString backup = fileName + QStringLiteral(".bak");
         QFile::remove(backup);

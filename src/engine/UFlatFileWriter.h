@@ -14,7 +14,8 @@ public:
     void AfterWork() override;
 
     // Creates the file's folders, keeps an earlier file of the same name as ".bak",
-    // creates the file and writes the byte-order mark of the encoding.
+    // creates the file and writes the byte-order mark of the encoding. A name that
+    // is a folder or another non-regular file is refused.
     void OpenFile();
     void WriteBom();
     // Writes text as it is (no line end is added) in the file's encoding:

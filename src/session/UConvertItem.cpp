@@ -59,6 +59,9 @@ void TConvertItem::Prepare() {
     }
     if (!FDataWriter)
         throw TException(QStringLiteral("TConvertItem.Prepare: the destination has no writer."));
+    // Target columns beyond the source's are written as NULL, never fed.
+    FDestOptions->CheckFedColumns(
+        FDataWriter->FieldNames().mid(0, FSourceOptions->SelectedColumns.size()));
     Step(QStringLiteral("ConfigDataReaderWithConvertRowsSelectOptions"));
     ConfigDataReaderWithRowsSelect();
     if (FDataWriter->NeedsSourceStruct()) {

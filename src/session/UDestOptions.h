@@ -36,6 +36,9 @@ public:
     virtual QString GetShortName() const = 0;
     // The column list becomes every field of the target, each with "auto detect".
     virtual void ResetColumns() = 0;
+    // Raises when the columns the source feeds, in write order, cannot carry the copy
+    // (an update key among them, say); called before the target is touched.
+    virtual void CheckFedColumns(const QStringList& fed) const {}
 
     // Prepares the target's structure (Refresh) and chooses the writer.
     void PrepareConvert();

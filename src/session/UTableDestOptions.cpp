@@ -48,10 +48,18 @@ void TTableDestOptions::CheckLoadType() const {
         throw TException(
             QStringLiteral("Session key \"LoadType\": \"") + LoadType() +
             QStringLiteral("\" is no load type (0 Append, 1 Replace, 2 Update, 3 Upsert)."));
+    CheckUpdateKeyAmong(FTableStruct->FieldNames);
+}
+
+void TTableDestOptions::CheckFedColumns(const QStringList& fed) const {
+    CheckUpdateKeyAmong(fed);
+}
+
+void TTableDestOptions::CheckUpdateKeyAmong(const QStringList& columns) const {
     if (!FTableOptions.UsesUpdateKey())
         return;
     // Rows are matched on one written column; without it an update would touch every row.
-    for (const QString& name : FTableStruct->FieldNames)
+    for (const QString& name : columns)
         if (name.compare(UpdateKey(), Qt::CaseInsensitive) == 0)
             return;
     throw TException(QStringLiteral("Session key \"UpdateKey\": \"") + UpdateKey() +

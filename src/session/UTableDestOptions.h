@@ -32,6 +32,8 @@ public:
     QString GetLongName() const override;
     QString GetShortName() const override;
     void ResetColumns() override;
+    // Update and Upsert match rows on the update key: the source must feed it.
+    void CheckFedColumns(const QStringList& fed) const override;
 
     void SetSchema(const QString& schema);
     void SetTable(const QString& table) { FTableOptions.TableName = table; }
@@ -54,6 +56,7 @@ private:
     // Raises unless the load type is one a table can take rows by, and, for Update and
     // Upsert, the update key is one of the columns written.
     void CheckLoadType() const;
+    void CheckUpdateKeyAmong(const QStringList& columns) const;
 
     TDestSchemaOptions FSchemaOptions;
     TDestTableOptions FTableOptions;

@@ -1,7 +1,9 @@
 #include "app/UException.h"
 #include "engine/UTxtWriter.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -60,6 +62,24 @@ TEST(FlatFileWriter, CreatesFoldersAndKeepsEarlierFileAsBackup) {
     }
     EXPECT_EQ(ReadBytes(name), "third");
     EXPECT_EQ(ReadBytes(name + ".bak"), "second");
+}
+
+TEST(FlatFileWriter, NameOfAFolderIsRefusedAndTheFolderStays) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath("out/inner"));
+    ASSERT_TRUE(QFile::link(dir.filePath("out"), dir.filePath("link")));
+    for (const char* name : {"out", "out/", "link"}) {
+        TLineWriter writer;
+        writer.SetFileName(dir.filePath(QString::fromLatin1(name)));
+        try {
+            writer.BeforeWork();
+            ADD_FAILURE() << name << " was opened";
+        } catch (const TException& error) {
+            EXPECT_TRUE(error.Message().contains("is a folder")) << error.Message().toStdString();
+        }
+        EXPECT_TRUE(QFileInfo(dir.filePath("out/inner")).isDir()) << name;
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath(QString::fromLatin1(name) + ".bak"))) << name;
+    }
 }
 
 TEST(FlatFileWriter, UnwritableFileFailsBeforeWork) {
