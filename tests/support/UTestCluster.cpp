@@ -76,6 +76,13 @@ TTestDatabase::TTestDatabase()
     Run(conn.get(), "CREATE DATABASE " + FName.toStdString() + " TEMPLATE template0 ENCODING 'UTF8'");
 }
 
+TTestDatabase::TTestDatabase(QString name) : FName(std::move(name)) {
+    auto conn = Connect("postgres");
+    const std::string quoted = "\"" + FName.toStdString() + "\"";
+    Run(conn.get(), "DROP DATABASE IF EXISTS " + quoted + " WITH (FORCE)");
+    Run(conn.get(), "CREATE DATABASE " + quoted + " TEMPLATE template0 ENCODING 'UTF8'");
+}
+
 TTestDatabase::~TTestDatabase() {
     try {
         auto conn = Connect("postgres");

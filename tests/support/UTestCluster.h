@@ -23,6 +23,8 @@ using TTestRow = std::vector<std::optional<std::string>>;
 class TTestDatabase {
 public:
     TTestDatabase();
+    // A database of this name, made afresh (an old one of the name is dropped first).
+    explicit TTestDatabase(QString name);
     ~TTestDatabase();
     TTestDatabase(const TTestDatabase&) = delete;
     TTestDatabase& operator=(const TTestDatabase&) = delete;

@@ -1,9 +1,9 @@
 #include "ui/main/UWindowRun.h"
 
 #include "app/UApp.h"
+#include "ui/main/UDialogService.h"
 #include "ui/main/UMainForm.h"
 
-#include <QMessageBox>
 
 TRowferryApplication::TRowferryApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationDisplayName(QStringLiteral("Rowferry"));
@@ -27,6 +27,6 @@ void RegisterWindowRun() {
         QApplication::exec();
     });
     TApp::SetErrorReporter([](const QString& message) {
-        QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("Rowferry"), message);
+        Dialogs().ShowError(QApplication::activeWindow(), message);
     });
 }

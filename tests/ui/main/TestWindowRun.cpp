@@ -26,11 +26,6 @@ TMainForm* ShownMainForm() {
 TEST(WindowRun, OpensTheMainWindowAndLogsEscapedErrors) {
     QTemporaryDir dataHome;
     qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
-    int argc = 1;
-    char name[] = "rowferry";
-    char* argv[] = {name, nullptr};
-    TRowferryApplication application(argc, argv);
-    RegisterWindowRun();
     QStringList shown;
     TApp::SetErrorReporter([&](const QString& message) { shown << message; });
 
