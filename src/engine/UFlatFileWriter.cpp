@@ -4,20 +4,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStringEncoder>
-
-namespace {
-const QString UnicodeBigEndian = QStringLiteral("Unicode Big Endian");
-
-QStringConverter::Encoding TextEncoding(const QString& encoding) {
-    // The system code page ("ANSI") is UTF-8 here.
-    if (encoding == QLatin1String("ANSI") || encoding.contains(QLatin1String("UTF-8")))
-        return QStringConverter::Utf8;
-    if (encoding == UnicodeBigEndian)
-        return QStringConverter::Utf16BE;
-    return QStringConverter::Utf16LE;
-}
-} // namespace
 
 TFlatFileWriter::~TFlatFileWriter() = default;
 
@@ -31,8 +17,19 @@ void TFlatFileWriter::AfterWork() {
         throw TException(error);
 }
 
+TTextEncoding RequireTextEncoding(const QString& name) {
+    std::optional<TTextEncoding> encoding = TTextEncoding::Find(name);
+    if (!encoding)
+        throw TException(QStringLiteral("\"%1\" is no encoding known here (UTF-8, UTF-8 + BOM, "
+                                        "Unicode, latin1, windows-1252, ...).")
+                             .arg(name));
+    return *encoding;
+}
+
 void TFlatFileWriter::OpenFile() {
     FStream.reset();
+    // An unknown encoding stops the copy before an earlier file is moved aside.
+    FTextEncoding = RequireTextEncoding(Encoding());
     const QString fileName = ExpandedFileName();
     const QFileInfo info(fileName);
     if (!QDir().mkpath(info.absolutePath()))
@@ -60,18 +57,14 @@ void TFlatFileWriter::OpenFile() {
 }
 
 void TFlatFileWriter::WriteBom() {
-    const QString& encoding = Encoding();
-    if (encoding == QLatin1String("UTF-8 + BOM"))
-        WriteBytes(QByteArray("\xEF\xBB\xBF"));
-    else if (encoding == QLatin1String("Unicode"))
-        WriteBytes(QByteArray("\xFF\xFE"));
-    else if (encoding == UnicodeBigEndian)
-        WriteBytes(QByteArray("\xFE\xFF"));
+    if (FTextEncoding && !FTextEncoding->Bom().isEmpty())
+        WriteBytes(FTextEncoding->Bom());
 }
 
 void TFlatFileWriter::WriteText(const QString& text) {
-    QStringEncoder encoder(TextEncoding(Encoding()));
-    WriteBytes(encoder.encode(text));
+    if (!FTextEncoding)
+        throw TException(QStringLiteral("File is not open: ") + ExpandedFileName());
+    WriteBytes(FTextEncoding->Encode(text));
 }
 
 void TFlatFileWriter::WriteBytes(const QByteArray& bytes) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/UFileWriter.h"
+#include "platform/UTextEncoding.h"
 
 #include <QFile>
 #include <memory>
@@ -15,12 +16,12 @@ public:
 
     // Creates the file's folders, keeps an earlier file of the same name as ".bak",
     // creates the file and writes the byte-order mark of the encoding. A name that
-    // is a folder or another non-regular file is refused.
+    // is a folder or another non-regular file is refused, and so is an encoding no
+    // converter knows, before anything is touched.
     void OpenFile();
     void WriteBom();
-    // Writes text as it is (no line end is added) in the file's encoding:
-    // "ANSI" and names holding "UTF-8" as UTF-8, "Unicode Big Endian" as UTF-16
-    // big-endian, anything else as UTF-16 little-endian.
+    // Writes text as it is (no line end is added) in the file's encoding (see
+    // TTextEncoding); a character the encoding cannot hold fails the write.
     void WriteText(const QString& text);
 
 protected:
@@ -31,4 +32,8 @@ private:
 
     QString FLine;
     std::unique_ptr<QFile> FStream;
+    std::optional<TTextEncoding> FTextEncoding;
 };
+
+// The encoding of that name; raises when no converter knows it.
+TTextEncoding RequireTextEncoding(const QString& name);

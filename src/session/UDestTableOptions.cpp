@@ -1,6 +1,8 @@
 #include "session/UDestTableOptions.h"
 
+#include "app/UException.h"
 #include "app/UMyIniFile.h"
+#include "platform/UTextEncoding.h"
 #include "session/USessionText.h"
 
 const QStringList& TDestTableOptions::LoadTypeNames() {
@@ -34,7 +36,8 @@ void TDestTableOptions::LoadFromFile(const QString& fileName, const QString& sec
     const TMyIniFile ini(fileName);
     TableName =
         ReadWithFallback(ini, section, QStringLiteral("DestTable"), QStringLiteral("Table"));
-    // A number (or name) that names no load type leaves the load type as it was.
+    // A number (or name) that names no load type is kept as written, to be refused
+    // with that text before the copy.
     QString loadType = ini.ReadString(section, QStringLiteral("LoadType"), {});
     if (loadType.isEmpty())
         loadType = QStringLiteral("0");
@@ -42,6 +45,7 @@ void TDestTableOptions::LoadFromFile(const QString& fileName, const QString& sec
     if (number && *number >= 0 && *number < LoadTypeNames().size()) {
         LoadType = LoadTypeNames()[*number];
     } else {
+        LoadType = loadType;
         for (const QString& name : LoadTypeNames())
             if (name.compare(loadType, Qt::CaseInsensitive) == 0)
                 LoadType = name;
@@ -49,6 +53,16 @@ void TDestTableOptions::LoadFromFile(const QString& fileName, const QString& sec
     UpdateKey = ini.ReadString(section, QStringLiteral("UpdateKey"), {});
     SqlFile = ini.ReadString(section, QStringLiteral("SaveToSqlFile"), {});
     SqlFileEncoding = ini.ReadString(section, QStringLiteral("SqlToSqlEncoding"), {});
+    CheckSqlFileEncoding();
+}
+
+void TDestTableOptions::CheckSqlFileEncoding() const {
+    if (SqlFile.isEmpty() || TTextEncoding::Find(SqlFileEncoding))
+        return;
+    throw TException(QStringLiteral("Session key \"SqlToSqlEncoding\": \"%1\" is no encoding "
+                                    "known here (UTF-8, UTF-8 + BOM, Unicode, latin1, "
+                                    "windows-1252, ...).")
+                         .arg(SqlFileEncoding));
 }
 
 bool TDestTableOptions::SameAs(const TDataConvertModel& other) const {

@@ -14,6 +14,8 @@ public:
 
     // "Update" or "Upsert": rows are matched on UpdateKey.
     bool UsesUpdateKey() const;
+    // Raises when rows go to an SQL file whose encoding no converter knows.
+    void CheckSqlFileEncoding() const;
 
     QString Schema;
     QString TableName;

@@ -107,6 +107,7 @@ void TTableDestOptions::ChooseWriter() {
     if (Table().trimmed().isEmpty())
         throw TException(QStringLiteral("Session key \"DestTable\" names no table."));
     CheckLoadType();
+    FTableOptions.CheckSqlFileEncoding();
     CreateWriters();
     if (!SqlFile().isEmpty()) {
         FSqlWriter->SetFileName(SqlFile());

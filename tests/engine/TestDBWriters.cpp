@@ -100,19 +100,23 @@ TEST(DBWriters, EveryTypeArrivesAsItLeft) {
     }
 }
 
+// psql runs the file as the program writes it by default, and under the names users give UTF-8.
 TEST(DBWriters, EveryTypeArrivesThroughAnSqlFile) {
-    TWriteFixture f(AllTypes);
-    QTemporaryDir dir;
-    f.Describe("src", "dst", "Append");
-    TSqlWriter writer;
-    writer.SetFileName(dir.filePath("out.sql"));
-    writer.SetEncoding(QStringLiteral("UTF-8"));
-    f.Attach(writer);
-    const TConvertStatus status = f.Copy(writer);
-    EXPECT_EQ(status.ErrorCount, 0) << status.LastError.toStdString();
-    EXPECT_EQ(RunSqlFile(f.Db, dir.filePath("out.sql")), "");
-    EXPECT_EQ(f.Db.Scalar("select count(*) from dst"), "6");
-    EXPECT_EQ(f.Differences("src", "dst"), "");
+    for (const char* encoding : {"", "utf-8", "UTF8"}) {
+        SCOPED_TRACE(encoding);
+        TWriteFixture f(AllTypes);
+        QTemporaryDir dir;
+        f.Describe("src", "dst", "Append");
+        TSqlWriter writer;
+        writer.SetFileName(dir.filePath("out.sql"));
+        writer.SetEncoding(QString::fromLatin1(encoding));
+        f.Attach(writer);
+        const TConvertStatus status = f.Copy(writer);
+        EXPECT_EQ(status.ErrorCount, 0) << status.LastError.toStdString();
+        EXPECT_EQ(RunSqlFile(f.Db, dir.filePath("out.sql")), "");
+        EXPECT_EQ(f.Db.Scalar("select count(*) from dst"), "6");
+        EXPECT_EQ(f.Differences("src", "dst"), "");
+    }
 }
 
 namespace {

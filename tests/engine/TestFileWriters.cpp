@@ -22,19 +22,25 @@ public:
 
 } // namespace
 
-TEST(FlatFileWriter, EncodingsAndMarks) {
+TEST(FlatFileWriter, EncodingsByTheNamesUsersWrite) {
     const QString text = QStringLiteral("A\u00e9\u20ac");
+    const QByteArray utf8("A\xC3\xA9\xE2\x82\xAC");
     struct TCase {
         const char* Encoding;
         QByteArray Expected;
     } cases[] = {
-        {"ANSI", QByteArray("A\xC3\xA9\xE2\x82\xAC")},
-        {"UTF-8", QByteArray("A\xC3\xA9\xE2\x82\xAC")},
-        {"UTF-8 + BOM", QByteArray("\xEF\xBB\xBF" "A\xC3\xA9\xE2\x82\xAC")},
+        {"", utf8},
+        {"ANSI", utf8},
+        {"UTF-8", utf8},
+        {"utf-8", utf8},
+        {"UTF8", utf8},
+        {"UTF-8 + BOM", QByteArray("\xEF\xBB\xBF") + utf8},
         {"Unicode", QByteArray("\xFF\xFE" "A\0\xE9\0\xAC\x20", 8)},
         {"Unicode Big Endian", QByteArray("\xFE\xFF" "\0A\0\xE9\x20\xAC", 8)},
-        {"", QByteArray("A\0\xE9\0\xAC\x20", 6)},
-        {"utf-8", QByteArray("A\0\xE9\0\xAC\x20", 6)},
+        {"UTF-16LE", QByteArray("A\0\xE9\0\xAC\x20", 6)},
+        {"windows-1252", QByteArray("A\xE9\x80")},
+        {"cp1252", QByteArray("A\xE9\x80")},
+        {"ISO-8859-15", QByteArray("A\xE9\xA4")},
     };
     QTemporaryDir dir;
     for (const TCase& c : cases) {
@@ -47,6 +53,45 @@ TEST(FlatFileWriter, EncodingsAndMarks) {
         EXPECT_EQ(ReadBytes(dir.filePath("out.txt")).toHex(' '), c.Expected.toHex(' '))
             << c.Encoding;
     }
+}
+
+TEST(FlatFileWriter, UnknownEncodingTouchesNothing) {
+    QTemporaryDir dir;
+    const QString name = dir.filePath("out.sql");
+    QFile earlier(name);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier");
+    earlier.close();
+    TLineWriter writer;
+    writer.SetEncoding(QStringLiteral("utf-9"));
+    writer.SetFileName(name);
+    try {
+        writer.BeforeWork();
+        ADD_FAILURE() << "no refusal";
+    } catch (const TException& e) {
+        EXPECT_EQ(e.Message(), "\"utf-9\" is no encoding known here (UTF-8, UTF-8 + BOM, "
+                               "Unicode, latin1, windows-1252, ...).");
+    }
+    EXPECT_EQ(ReadBytes(name), "earlier");
+    EXPECT_FALSE(QFile::exists(name + ".bak"));
+}
+
+TEST(FlatFileWriter, CharacterTheEncodingLacksFailsTheWriteWithoutWritingIt) {
+    QTemporaryDir dir;
+    TLineWriter writer;
+    writer.SetEncoding(QStringLiteral("latin1"));
+    writer.SetFileName(dir.filePath("out.txt"));
+    writer.BeforeWork();
+    writer.WriteText(QStringLiteral("caf\u00e9;"));
+    try {
+        writer.WriteText(QStringLiteral("12 \u20ac;"));
+        ADD_FAILURE() << "no refusal";
+    } catch (const TException& e) {
+        EXPECT_EQ(e.Message(), "The character \"\u20ac\" (U+20AC) can not be written in latin1.");
+    }
+    writer.WriteText(QStringLiteral("ok"));
+    writer.AfterWork();
+    EXPECT_EQ(ReadBytes(dir.filePath("out.txt")), "caf\xE9;ok");
 }
 
 TEST(FlatFileWriter, CreatesFoldersAndKeepsEarlierFileAsBackup) {

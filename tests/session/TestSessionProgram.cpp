@@ -132,7 +132,13 @@ TEST_F(SessionProgram, BadSessionsFailAndLeaveTheTargetAlone) {
          "Session key \"UpdateKey\": \"ident\" is not one of the columns written to \"dst\"; Update "
          "matches rows on that column."},
         {"SourceTable=src\nDestTable=dst\nLoadType=7\n",
-         "Session key \"LoadType\": \"\" is no load type (0 Append, 1 Replace, 2 Update, 3 Upsert)."},
+         "Session key \"LoadType\": \"7\" is no load type (0 Append, 1 Replace, 2 Update, 3 Upsert)."},
+        {"SourceTable=src\nDestTable=dst\nLoadType=Apend\n",
+         "Session key \"LoadType\": \"Apend\" is no load type (0 Append, 1 Replace, 2 Update, "
+         "3 Upsert)."},
+        {"SourceTable=src\nDestTable=dst\nSaveToSqlFile=out.sql\nSqlToSqlEncoding=utf-9\n",
+         "[error]\tSession key \"SqlToSqlEncoding\": \"utf-9\" is no encoding known here (UTF-8, UTF-8 + "
+         "BOM, Unicode, latin1, windows-1252, ...)."},
         {"ConvertType=QueryToTable\nSourceType=Query\nDestType=Table\nSql= "
          ";\nDestTable=dst\nLoadType=1\n",
          "Session key \"Sql\" holds no query."},
