@@ -187,14 +187,15 @@ TEST_F(SessionFile, LoadTypeValues) {
         const char* LoadType;
     };
     const TCase cases[] = {{"0", "Append"}, {"1", "Replace"}, {"2", "Update"},     {"3", "Upsert"},
-                           {"", "Append"},  {"7", ""},        {"upsert", "Upsert"}};
+                           {"", "Append"},  {"7", "7"},       {"upsert", "Upsert"}};
     for (const TCase& c : cases) {
         const auto session =
             Load("l.uld", QStringLiteral("[Load]\nDestTable=t\nLoadType=") + c.Value + "\n");
         EXPECT_EQ(TableDest(*session).LoadType(), QString::fromLatin1(c.LoadType)) << c.Value;
     }
     // An empty load type is saved as Replace and becomes it.
-    const auto session = Load("l.uld", "[Load]\nDestTable=t\nLoadType=7\n");
+    const auto session = Load("l.uld", "[Load]\nDestTable=t\nLoadType=0\n");
+    TableDest(*session).SetLoadType("");
     session->SaveToFile(FDir.filePath("l2.uld"));
     EXPECT_EQ(TableDest(*session).LoadType(), "Replace");
     EXPECT_TRUE(ReadWholeFile(FDir.filePath("l2.uld")).contains("\r\nLoadType=1\r\n"));
