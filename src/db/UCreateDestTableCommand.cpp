@@ -28,10 +28,16 @@ QString TCreateDestTableCommand::CreateFromSourceTable(
     FTableInfo = FMapper.Map(sourceProvider, sourceSchema, CleanTableName(targetTable),
                              targetSchema, targetProvider, sourceTable);
     FCreator->SetTableInfo(FTableInfo.get());
+    FCreator->CreatePrerequisites();
     FCreator->DropDefaultsTargetLacks();
     FCreator->CreateTable();
     FPending = true;
     TLog::GetLogger().Info(QLatin1String("Created table ") + FCreator->GetFullTableName());
+    if (const TTableDefinition* definition = FTableInfo->Definition.get();
+        definition && !definition->NotRecreated.isEmpty())
+        TLog::GetLogger().Log(LOG_WARN, QLatin1String("Table ") + FCreator->GetFullTableName() +
+                               QLatin1String(" was made without what its source has of: ") +
+                               definition->NotRecreated.join(QLatin1String(", ")));
     return FTableInfo->TableName;
 }
 
@@ -65,4 +71,12 @@ QString TCreateDestTableCommand::CreateFromFieldTypes(const QString& schema, con
 
 QString TCreateDestTableCommand::CleanTableName(const QString& name) const {
     return FCreator->CleanTableName(name);
+}
+
+QStringList TCreateDestTableCommand::GeneratedFields() const {
+    QStringList fields;
+    if (FTableInfo && FTableInfo->Definition)
+        for (qsizetype i = 0; i < FTableInfo->Definition->Generated.Count(); ++i)
+            fields << FTableInfo->Definition->Generated.Name(i);
+    return fields;
 }

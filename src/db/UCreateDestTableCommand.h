@@ -33,6 +33,8 @@ public:
     QString CreateFromFieldTypes(const QString& schema, const QString& table,
                                  const TNameValueList& fieldTypes);
     QString CleanTableName(const QString& name) const;
+    // Columns of the last table made whose values the server makes.
+    QStringList GeneratedFields() const;
     TTableCreator& Creator() const { return *FCreator; }
 
 private:

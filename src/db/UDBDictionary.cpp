@@ -6,11 +6,34 @@
 #include "platform/UPgConnection.h"
 
 namespace {
-// Column facts of one table, in column order.
+// Column facts of one table, in column order, as INFORMATION_SCHEMA.COLUMNS gives them,
+// for materialized views too (which that view leaves out).
 const QString ColumnsSql = QStringLiteral(
-    "SELECT COLUMN_NAME, DATA_TYPE, COLUMN_DEFAULT, IS_NULLABLE, CHARACTER_MAXIMUM_LENGTH,"
-    " NUMERIC_PRECISION, NUMERIC_SCALE FROM INFORMATION_SCHEMA.COLUMNS"
-    " WHERE TABLE_SCHEMA = $1 AND TABLE_NAME = $2 ORDER BY ORDINAL_POSITION");
+    "SELECT a.attname,"
+    " CASE WHEN t.typtype = 'd' THEN CASE WHEN bt.typelem <> 0 AND bt.typlen = -1 THEN 'ARRAY'"
+    "  WHEN nbt.nspname = 'pg_catalog' THEN format_type(t.typbasetype, NULL)"
+    "  ELSE 'USER-DEFINED' END"
+    " ELSE CASE WHEN t.typelem <> 0 AND t.typlen = -1 THEN 'ARRAY'"
+    "  WHEN nt.nspname = 'pg_catalog' THEN format_type(a.atttypid, NULL)"
+    "  ELSE 'USER-DEFINED' END END,"
+    " CASE WHEN a.attgenerated = '' THEN pg_get_expr(ad.adbin, ad.adrelid) END,"
+    " CASE WHEN a.attnotnull OR (t.typtype = 'd' AND t.typnotnull) THEN 'NO' ELSE 'YES' END,"
+    " information_schema._pg_char_max_length(tt.id, tt.mod),"
+    " information_schema._pg_numeric_precision(tt.id, tt.mod),"
+    " information_schema._pg_numeric_scale(tt.id, tt.mod)"
+    " FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid"
+    " JOIN pg_namespace nc ON nc.oid = c.relnamespace"
+    " JOIN pg_type t ON t.oid = a.atttypid JOIN pg_namespace nt ON nt.oid = t.typnamespace"
+    " LEFT JOIN pg_type bt ON t.typtype = 'd' AND bt.oid = t.typbasetype"
+    " LEFT JOIN pg_namespace nbt ON nbt.oid = bt.typnamespace"
+    " LEFT JOIN pg_attrdef ad ON ad.adrelid = a.attrelid AND ad.adnum = a.attnum,"
+    " LATERAL (SELECT information_schema._pg_truetypid(a, t) AS id,"
+    "  information_schema._pg_truetypmod(a, t) AS mod) tt"
+    " WHERE nc.nspname = $1 AND c.relname = $2 AND a.attnum > 0 AND NOT a.attisdropped"
+    " AND c.relkind IN ('r', 'v', 'f', 'p', 'm')"
+    " AND (pg_has_role(c.relowner, 'USAGE')"
+    "  OR has_column_privilege(c.oid, a.attnum, 'SELECT, INSERT, UPDATE, REFERENCES'))"
+    " ORDER BY a.attnum");
 
 // Every column of every index of one table: indexes in creation order, columns in
 // key order. Expression parts of an index have no column and are left out.
@@ -113,6 +136,8 @@ QStringList TDBDictionary::GetUniqueColumns(const QString& schema, const QString
 QString TDBDictionary::GetDropTableSql(const QString& schema, const QString& table) const {
     return QLatin1String("drop table ") + GetFullTableName(schema, table);
 }
+
+void TDBDictionary::ReadDefinition(const QString&, const QString&, TTableInfo&) {}
 
 void TDBDictionary::SetConnection(TPgConnection* connection) {
     FConnection = connection;

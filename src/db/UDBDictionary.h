@@ -34,6 +34,9 @@ public:
     virtual std::unique_ptr<TTableInfo> GetTableInfo(const QString& schema, const QString& table);
     virtual QStringList GetUniqueColumns(const QString& schema, const QString& table);
     virtual QString GetDropTableSql(const QString& schema, const QString& table) const;
+    // What a table holds beyond its columns, for making it again in a database of the
+    // same type; leaves the description's Definition null where there is no such reading.
+    virtual void ReadDefinition(const QString& schema, const QString& table, TTableInfo& info);
 
     // Keeps the connection (not owned) and makes the dialect helper of its provider.
     void SetConnection(TPgConnection* connection);

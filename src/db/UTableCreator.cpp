@@ -60,6 +60,15 @@ bool TTableCreator::SupportsNotNull() const { return true; }
 bool TTableCreator::SupportsIndexes() const { return true; }
 QString TTableCreator::GetDefaultCheckSql(const QString&) const { return {}; }
 QStringList TTableCreator::GetAfterLoadSqls() const { return {}; }
+void TTableCreator::CreatePrerequisites() {}
+bool TTableCreator::BuildDefinedSql() { return false; }
+void TTableCreator::CreateDefinedIndexes() {}
+
+QString TTableCreator::KeyName() const {
+    QString name = FTableInfo->TableName;
+    name.remove(QLatin1Char(' ')).replace(QLatin1Char('-'), QLatin1Char('_'));
+    return (Lit("pk_") + name).left(GetMaxFieldNameLength());
+}
 
 void TTableCreator::BuildSql() {
     if (!FTableInfo)
@@ -67,6 +76,9 @@ void TTableCreator::BuildSql() {
     MakeUniqueFieldNames();
     IndexSqls.clear();
     AfterLoadSqls.clear();
+    TableSqls.clear();
+    if (BuildDefinedSql())
+        return;
     Sql = Lit("create table ") + GetFullTableName() + Lit(" (\r\n");
     QStringList keyFields;
     bool keyDeclared = false;
@@ -74,10 +86,7 @@ void TTableCreator::BuildSql() {
         Sql += ColumnLine(i, keyFields, keyDeclared);
 
     if (!keyFields.isEmpty() && !keyDeclared) {
-        QString name = FTableInfo->TableName;
-        name.remove(QLatin1Char(' ')).replace(QLatin1Char('-'), QLatin1Char('_'));
-        name = (Lit("pk_") + name).left(GetMaxFieldNameLength());
-        Sql += Lit("CONSTRAINT ") + FHelper->QuoteName(name) + Lit(" PRIMARY KEY(") +
+        Sql += Lit("CONSTRAINT ") + FHelper->QuoteName(KeyName()) + Lit(" PRIMARY KEY(") +
                keyFields.join(QLatin1Char(',')) + QLatin1Char(')');
     } else {
         Sql = Sql.trimmed();
@@ -190,7 +199,8 @@ bool TTableCreator::Execute() {
     BeforeExecute();
     bool ok = RunStatements({Sql});
     if (ok) {
-        RunStatements(IndexSqls);
+        RunStatements(TableSqls);
+        CreateIndexes();
         RunStatements(AfterLoadSqls);
     }
     AfterExecute();
@@ -201,12 +211,15 @@ bool TTableCreator::CreateTable() {
     BuildSql();
     BeforeExecute();
     bool ok = RunStatements({Sql});
+    if (ok)
+        RunStatements(TableSqls);
     AfterExecute();
     return ok;
 }
 
 void TTableCreator::CreateIndexes() {
     RunStatements(IndexSqls);
+    CreateDefinedIndexes();
 }
 
 void TTableCreator::RunAfterLoadSqls() {
@@ -235,7 +248,7 @@ void TTableCreator::DropDefaultsTargetLacks() {
 
 QString TTableCreator::GetSql() const {
     QString text = Sql + Lit("\r\n");
-    for (const QString& statement : IndexSqls + AfterLoadSqls)
+    for (const QString& statement : TableSqls + IndexSqls + AfterLoadSqls)
         text += statement + Lit("\r\n");
     return text;
 }

@@ -46,6 +46,15 @@ public:
     // Statements for CurrentField that must wait until the rows are in (counters
     // that continue after the copied values, for example).
     virtual QStringList GetAfterLoadSqls() const;
+    // Makes in the target what the table's definition needs before the table itself
+    // (types, sequences), and points the description at them.
+    virtual void CreatePrerequisites();
+    // Builds the statements from the description's Definition, when the creator reads
+    // one; false leaves them to the column description.
+    virtual bool BuildDefinedSql();
+    // Runs the statements of a definition that wait for the rows; raises the failures,
+    // one line each, after trying every one.
+    virtual void CreateDefinedIndexes();
 
     void SetTableInfo(TTableInfo* tableInfo) { FTableInfo = tableInfo; }
     TTableInfo* TableInfo() const { return FTableInfo; }
@@ -55,7 +64,8 @@ public:
     void BuildSql();
     // The table, then (when it was made) its indexes and the after-load statements.
     bool Execute();
-    // The table alone; CreateIndexes and RunAfterLoadSqls finish it after the rows are in.
+    // The table (with TableSqls) alone; CreateIndexes and RunAfterLoadSqls finish it after
+    // the rows are in.
     bool CreateTable();
     void CreateIndexes();
     void RunAfterLoadSqls();
@@ -73,6 +83,8 @@ public:
 
     QString Sql;
     QStringList IndexSqls;
+    // What completes the table as soon as it is made: partitions, comments.
+    QStringList TableSqls;
     QStringList AfterLoadSqls;
     QStringList QuoteChars;
     QStringList ForbiddenChars;
@@ -90,14 +102,17 @@ protected:
     // The construction steps that ask the dialect; each concrete creator calls it
     // at the end of its constructor, when the dialect's operations answer.
     void Initialize();
+    // The column's line of the CREATE TABLE statement, ending in "," and a line break.
+    QString ColumnLine(qsizetype index, QStringList& keyFields, bool& keyDeclared);
+    QString IndexName(const QString& index, const QStringList& usedNames) const;
+    // "pk_" and the table's name.
+    QString KeyName() const;
+    bool RunStatements(const QStringList& statements);
 
 private:
     void MakeUniqueFieldNames();
-    QString ColumnLine(qsizetype index, QStringList& keyFields, bool& keyDeclared);
-    QString IndexName(const QString& index, const QStringList& usedNames) const;
     QString CleanName(const QString& name, int maxLength, bool isField) const;
     QString CheckName(const QString& name, int maxLength, const QString& what) const;
-    bool RunStatements(const QStringList& statements);
 
     TTableInfo* FTableInfo = nullptr;
     TSqlExecutor* FExecutor = nullptr;

@@ -51,6 +51,8 @@ std::unique_ptr<TTableInfo> TTableInfoMapper::Map(const QString& sourceType,
     if (info->FieldNames.isEmpty())
         throw TException(Lit("Source table ") + sourceSchema + QLatin1Char('.') + sourceTable +
                          Lit(" does not exist or has no columns"));
+    if (FSourcePrefix == FTargetPrefix)
+        dictionary->ReadDefinition(sourceSchema, sourceTable, *info);
     info->Schema = targetSchema;
     info->TableName = targetTable;
     ConvertDefaultValuesBySourceDBType(*info);

@@ -112,22 +112,20 @@ QString TTableItemMapDestColumnOptions::CreateTable(const QString& destName) {
     return Command().CreateFromFieldTypes(schema, destName, FCreateHelper.FieldTypes);
 }
 
+// A table made for the item takes every column but those whose values its server makes.
 void TTableItemMapDestColumnOptions::AfterSelect(const QString& sourceName) {
     TSourceOptions& source = SourceSet()->SourceOptions();
     TDestOptions& dest = DestSet()->DestOptions();
     if (FNewTable) {
-        QStringList positions;
-        for (qsizetype i = 0; i < source.AllColumnNames.size(); ++i)
-            positions << QString::number(i);
-        source.SetSelection(positions, source.AllColumnNames);
         dest.ResetColumns();
         const QList<TDestField> fields = dest.DestFields();
+        const QStringList generated = Command().GeneratedFields();
         QList<TColumnMapEntry> entries;
         for (qsizetype i = 0; i < source.AllColumnNames.size(); ++i)
-            entries << TColumnMapEntry{true, source.AllColumnNames[i], fields.value(i).Name,
+            entries << TColumnMapEntry{!generated.contains(fields.value(i).Name),
+                                       source.AllColumnNames[i], fields.value(i).Name,
                                        fields.value(i).Format, false};
         FieldsMaps.SetValue(sourceName, ColumnMapText(entries));
-        return;
     }
     const QList<TColumnMapEntry> entries = FieldsMaps.Contains(sourceName)
                                                ? ParseColumnMap(FieldsMaps.Value(sourceName), sourceName)

@@ -105,17 +105,16 @@ TEST_F(MultiItemProgram, ExistingTargetsTakeTheirColumnMapsAndBadItemsFailAlone)
     FSource.Exec("drop table gone");
     const TRowferryRun run = Run(session);
     EXPECT_NE(run.ExitCode, 0) << run.Text();
-    ExpectSummary(run, 4, 2);
+    ExpectSummary(run, 4, 1);
     EXPECT_TRUE(run.Has("Item on index: 2")) << run.Text();
     EXPECT_TRUE(run.Mentions("Can not read source table \"gone\"")) << run.Text();
-    EXPECT_TRUE(run.Mentions("Can not create destination table \"moody\": create table "
-                             "\"public\".\"moody\" (")) << run.Text();
-    EXPECT_TRUE(run.Mentions("type \"mood\" does not exist")) << run.Text();
+    // The enum the created table needs is made first.
+    EXPECT_EQ(FTarget.Scalar("select m::text from moody"), "ok");
     EXPECT_EQ(FTarget.Query("select x, label, extra from dest_t order by x"),
               (std::vector<TTestRow>{{"1", "one", "9"}, {"2", std::nullopt, "9"}}));
     EXPECT_EQ(FTarget.Query("select a, b, c from same_t"),
               (std::vector<TTestRow>{{"5", "five", std::nullopt}}));
-    EXPECT_EQ(TargetTables(), "dest_t,same_t");
+    EXPECT_EQ(TargetTables(), "dest_t,moody,same_t");
 }
 
 TEST_F(MultiItemProgram, StructOnlyCreatesTablesWithoutRows) {

@@ -2,6 +2,7 @@
 
 #include "app/UException.h"
 #include "app/ULogger.h"
+#include "db/postgres/UPostgresDefinitionReader.h"
 #include "platform/UPgConnection.h"
 
 #include <QHash>
@@ -101,6 +102,11 @@ std::unique_ptr<TTableInfo> TPostgresDBDictionary::GetTableInfo(const QString& s
     }
     CompleteTableInfo(schema, table, *info);
     return info;
+}
+
+void TPostgresDBDictionary::ReadDefinition(const QString& schema, const QString& table,
+                                           TTableInfo& info) {
+    info.Definition = TPostgresDefinitionReader(RequireConnection()).Read(schema, table);
 }
 
 void TPostgresDBDictionary::CompleteTableInfo(const QString& schema, const QString& table,

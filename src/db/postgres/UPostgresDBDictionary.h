@@ -16,6 +16,7 @@ public:
     QString GetDefaultSchema() override;
     TNameValueList GetDBFieldTypes(const QString& schema, const QString& table) override;
     std::unique_ptr<TTableInfo> GetTableInfo(const QString& schema, const QString& table) override;
+    void ReadDefinition(const QString& schema, const QString& table, TTableInfo& info) override;
 
 private:
     // "character varying(30)", "numeric(10,2)", "numeric(,)", "text", ...

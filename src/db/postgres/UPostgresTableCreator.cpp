@@ -5,6 +5,7 @@
 #include "db/postgres/UPostgresDBHelper.h"
 
 #include <QRegularExpression>
+#include <utility>
 
 namespace {
 QString Lit(const char* text) {
@@ -49,7 +50,46 @@ std::unique_ptr<TDBHelper> TPostgresTableCreator::CreateHelper() const {
 // after-load statements make it refuse them again.
 QString TPostgresTableCreator::GetColumnType(const QString& type) const {
     QString result = type;
-    return result.replace(AlwaysIdentity, ByDefaultIdentity, Qt::CaseInsensitive);
+    result.replace(AlwaysIdentity, ByDefaultIdentity, Qt::CaseInsensitive);
+    if (TableInfo() && TableInfo()->Definition)
+        result += TPostgresDefinitionWriter(Helper(), *TableInfo())
+                      .ColumnClauses(CurrentField.FieldName);
+    return result;
+}
+
+void TPostgresTableCreator::CreatePrerequisites() {
+    FDefinedIndexes.clear();
+    if (TableInfo() && TableInfo()->Definition && Executor())
+        TPostgresDefinitionWriter(Helper(), *TableInfo()).CreatePrerequisites(*Executor());
+}
+
+// The key and every index come after the rows, under names made as for any index.
+bool TPostgresTableCreator::BuildDefinedSql() {
+    FDefinedIndexes.clear();
+    TTableInfo& info = *TableInfo();
+    if (!info.Definition)
+        return false;
+    TPostgresDefinitionWriter writer(Helper(), info);
+    QStringList lines;
+    QStringList keyFields;
+    bool keyDeclared = false;
+    for (qsizetype i = 0; i < info.FieldNames.size(); ++i)
+        lines << ColumnLine(i, keyFields, keyDeclared).chopped(3);
+    Sql = writer.CreateTableSql(lines.join(QStringLiteral(",\r\n")));
+    TableSqls = writer.TableSqls();
+    QStringList usedNames;
+    FDefinedIndexes = writer.IndexStatements(KeyName(), [&](const QString& index) {
+        usedNames << IndexName(index, usedNames);
+        return usedNames.last();
+    });
+    AfterLoadSqls << writer.AfterLoadSqls();
+    return true;
+}
+
+void TPostgresTableCreator::CreateDefinedIndexes() {
+    const QList<TNamedStatement> statements = std::exchange(FDefinedIndexes, {});
+    if (!statements.isEmpty() && Executor())
+        TPostgresDefinitionWriter::RunNamed(*Executor(), Helper(), statements);
 }
 
 QString TPostgresTableCreator::GetDefaultClause() const {
