@@ -50,6 +50,7 @@ void TCopyExecutor::Start() {
     FCopySql = CopySql();
     FRejected.clear();
     FFailureText.clear();
+    FStoredRows = 0;
     FReplayedChunks = 0;
     FChunksWritten = 0;
     FChunkRowLimit = FirstChunkRows;
@@ -144,7 +145,7 @@ void TCopyExecutor::Write(int) {
         FPump->PutData(row);
     } catch (const TException&) {
         // The target refused data before the end: the records so far take the other road.
-        FailChunk();
+        FailChunk(std::current_exception());
         return;
     }
     if (FStore.Size() >= FChunkBytes || FChunkRows >= FChunkRowLimit ||
@@ -253,9 +254,10 @@ void TCopyExecutor::EndChunk() {
         ChunkCopied();
         CloseChunkTransaction(true);
     } catch (const TException&) {
-        FailChunk();
+        FailChunk(std::current_exception());
         return;
     }
+    FStoredRows += FChunkRows;
     ++FChunksWritten;
     // Every COPY costs the target a fresh start and the copy a pause while the target
     // finishes the chunk, so until one is refused a chunk takes all it may.
@@ -263,7 +265,13 @@ void TCopyExecutor::EndChunk() {
     ClearChunk();
 }
 
-void TCopyExecutor::FailChunk() {
+void TCopyExecutor::FailChunk(const std::exception_ptr& failure) {
+    if (ConnectionLost()) {
+        // The chunk went with the connection; no record of it was refused.
+        FPump.reset();
+        ClearChunk();
+        std::rethrow_exception(failure);
+    }
     if (FPump) {
         FPump->Abort(QStringLiteral("a record was refused"));
         FPump.reset();
@@ -319,9 +327,12 @@ bool TCopyExecutor::CopyRows(int first, int last) {
         ChunkCopied();
         CloseChunkTransaction(true);
     } catch (const TException&) {
+        if (ConnectionLost())
+            throw;
         CloseChunkTransaction(false);
         return false;
     }
+    FStoredRows += last - first;
     return true;
 }
 
@@ -343,6 +354,12 @@ void TCopyExecutor::WriteThroughStatements(int first, int last) {
     road->SetFieldNames(FFieldNames);
     road->SetConnection(FConnection);
     road->Start();
+    // What the road stored counts even when the connection goes on the way.
+    struct TStoredCount {
+        int& Total;
+        const TDBWriteExecutor& Road;
+        ~TStoredCount() { Total += Road.StoredRows(); }
+    } stored{FStoredRows, *road};
     auto collect = [&] {
         for (TRejectedRow& row : road->TakeRejectedRows())
             FRejected.push_back(std::move(row));
@@ -363,6 +380,8 @@ void TCopyExecutor::WriteThroughStatements(int first, int last) {
         try {
             road->Write(row);
         } catch (const TException& error) {
+            if (ConnectionLost())
+                throw;
             FRejected.push_back({source, error.Message()});
         }
         collect();

@@ -4,6 +4,7 @@
 #include "engine/UDBWriteExecutor.h"
 
 #include <QByteArray>
+#include <exception>
 #include <libpq-fe.h>
 #include <memory>
 #include <optional>
@@ -87,7 +88,8 @@ private:
     QString ChunkCopySql() const;
     std::vector<std::optional<QString>> RowValues(int row);
     void EndChunk();
-    void FailChunk();
+    // Copies a refused chunk again in parts; a failure that lost the connection is raised.
+    void FailChunk(const std::exception_ptr& failure);
     void CloseChunkTransaction(bool commit);
     void BeginTransaction();
     void Replay();

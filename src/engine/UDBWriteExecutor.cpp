@@ -9,6 +9,10 @@ TPgConnection& TDBWriteExecutor::Connection() const {
     return *FConnection;
 }
 
+bool TDBWriteExecutor::ConnectionLost() const {
+    return FConnection && !FConnection->IsConnected();
+}
+
 TSqlCreator& TDBWriteExecutor::SqlCreator() const {
     if (!FSqlCreator)
         throw TException(QStringLiteral("The write executor has no statement builder"));

@@ -48,13 +48,20 @@ public:
     void SetFieldNames(const QStringList& names) { FFieldNames = names; }
     // The text that describes the last failed write.
     const QString& FailureText() const { return FFailureText; }
+    // Records stored by statements that succeeded: committed, or inside the caller's
+    // transaction when there is one.
+    int StoredRows() const { return FStoredRows; }
 
 protected:
     TPgConnection& Connection() const;
+    // True once the connection is gone: a failure then says nothing about the records,
+    // so it is raised as it is instead of being retried or reported as refused records.
+    bool ConnectionLost() const;
     TSqlCreator& SqlCreator() const;
     TPgResult Execute(const std::function<TPgResult()>& statement);
 
     QString FFailureText;
+    int FStoredRows = 0;
     TPgConnection* FConnection = nullptr;
     int FBatchSize = 0;
     QStringList FFieldNames;

@@ -67,6 +67,16 @@ void TDataWriter::SetBinaryRow(const std::vector<std::optional<QByteArrayView>>&
     throw TException(ClassName() + QStringLiteral(" takes no binary values"));
 }
 
+bool TDataWriter::TargetLost() const {
+    return false;
+}
+
+int TDataWriter::StoredRows() const {
+    return -1;
+}
+
+void TDataWriter::AbandonWork() {}
+
 QString TextOfRawValue(QByteArrayView text, bool isNull) {
     if (isNull)
         return QString();

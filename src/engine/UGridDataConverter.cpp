@@ -10,6 +10,7 @@
 #include <algorithm>
 
 namespace {
+const QString LostTargetText = QStringLiteral("The connection to the target database was lost: ");
 // Write failures after this many errors no longer get a debug line each.
 constexpr int DetailedWriteFailures = 20;
 // Records between two looks at whether a running count has ended.
@@ -72,6 +73,7 @@ void TGridDataConverter::StartConvert() {
         FWriter->BeforeWork();
     }
     Status().WriteRoad = FWriter->WriteRoad();
+    FStoredBefore = StartsWriter() ? 0 : std::max(0, FWriter->StoredRows());
     FRawColumns.assign(size_t(std::max(FColumnCount, 0)), 0);
     if (FReader->GivesRawValues())
         for (int c = 0; c < FColumnCount; ++c)
@@ -108,6 +110,10 @@ void TGridDataConverter::ConvertOneRecord() {
     if (!(binary ? ConvertBinaryRecord() : ConvertValues()))
         return;
     const TWriteOutcome outcome = CallWriter(&TDataWriter::Write);
+    if (outcome.Failed && FWriter->TargetLost()) {
+        RejectRows(outcome.Rejected);
+        throw TException(LostTargetText + outcome.Message);
+    }
     // A batch write that names its refused records has taken this one into the batch.
     if (!outcome.Failed || !outcome.Rejected.empty())
         ++Status().Written;
@@ -251,12 +257,21 @@ void TGridDataConverter::EndConvert() {
     // A run stopped early waits for the count as it did when counting came first.
     if (FTotalPending)
         TakeTotal();
+    // Fewer records than counted, with no stop: the rest went missing.
+    const int read = CurrentIndex() - 1;
+    if (!IsStopRequested() && Status().StopReason.isEmpty() && !NoTotal() &&
+        read < Status().Total)
+        throw TException(QStringLiteral("Reading the source ended after %1 of its %2 records.")
+                             .arg(read)
+                             .arg(Status().Total));
     try {
         if (FinishesWriter()) {
             Debug(QStringLiteral("TGridDataConverter.EndConvert DataWriter.AfterWork"));
             const TWriteOutcome outcome = CallWriter(&TDataWriter::AfterWork);
             const int refused = RejectRows(outcome.Rejected);
             Status().Current = std::max(0, Status().Current - refused);
+            if (outcome.Failed && FWriter->TargetLost())
+                throw TException(LostTargetText + outcome.Message);
             // Records still queued in the writer are lost: the item as a whole failed.
             if (outcome.Failed && refused == 0)
                 throw TException(outcome.Message);
@@ -265,6 +280,7 @@ void TGridDataConverter::EndConvert() {
     } catch (const std::exception& error) {
         Status().Failed = true;
         Status().Stopped = IsStopRequested();
+        TakeStoredRows();
         IndexError(ExceptionMessage(error));
         return;
     }
@@ -272,6 +288,21 @@ void TGridDataConverter::EndConvert() {
         IndexError(QStringLiteral("Please see the Bad File: ") + FBadFile->FileName() +
                    QLatin1Char('.'));
     TIterativeConverter::EndConvert();
+}
+
+void TGridDataConverter::Abandon() {
+    if (!FWriter)
+        return;
+    if (FinishesWriter() || FWriter->TargetLost())
+        FWriter->AbandonWork();
+    TakeStoredRows();
+}
+
+// After a failure the item counts what the target holds of it.
+void TGridDataConverter::TakeStoredRows() {
+    const int stored = FWriter ? FWriter->StoredRows() : -1;
+    if (stored >= 0)
+        Status().Current = std::max(0, stored - FStoredBefore);
 }
 
 void TGridDataConverter::Finalize() {
@@ -289,7 +320,8 @@ void TGridDataConverter::Next() {
     try {
         FReader->Next();
     } catch (const std::exception& error) {
-        ReadError(ExceptionMessage(error));
+        // The rows after the failure cannot be read: the copy ends.
+        throw TException(QStringLiteral("Reading the source failed: ") + ExceptionMessage(error));
     }
     if (FTotalPending && --FRecordsToTotalCheck <= 0) {
         FRecordsToTotalCheck = TotalCheckRecords;

@@ -15,6 +15,7 @@ public:
     void StartConvert() override;
     void EndConvert() override;
     void Finalize() override;
+    void Abandon() override;
     bool HasNext() override;
     void Next() override;
     void ConvertOneRecord() override;
@@ -42,6 +43,7 @@ private:
     bool ConvertBinaryRecord();
     void OfferBinaryRows();
     void TakeTotal();
+    void TakeStoredRows();
     bool StartsWriter() const;
     bool FinishesWriter() const;
     // Each refused record of a batch is one error and one rejected-row line.
@@ -64,5 +66,7 @@ private:
     TDataWriter* FWriter = nullptr;
     TBadFileCreator* FBadFile = nullptr;
     bool FTotalPending = false;
+    // What a shared writer had stored before this item.
+    int FStoredBefore = 0;
     int FRecordsToTotalCheck = 0;
 };

@@ -28,11 +28,15 @@ void TIterativeConverter::EndConvert() {
 
 void TIterativeConverter::Finalize() {}
 
+void TIterativeConverter::Abandon() {}
+
 bool TIterativeConverter::NoTotal() const {
     return FStatus.Total == -1;
 }
 
 bool TIterativeConverter::Execute() {
+    // A failure before StartConvert counts nothing of an earlier item.
+    FStatus.Current = 0;
     try {
         Init();
         try {
@@ -46,6 +50,7 @@ bool TIterativeConverter::Execute() {
     } catch (...) {
         FStatus.Failed = true;
         try {
+            Abandon();
             Finalize();
         } catch (const std::exception& error) {
             // The first failure is the one to report.

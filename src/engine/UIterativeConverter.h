@@ -22,6 +22,9 @@ public:
     virtual bool NoTotal() const;
     virtual void CalcTotalRows() = 0;
     virtual int CurrentIndex() const = 0;
+    // Called when Init, StartConvert or the loop failed, before Finalize: drops what is
+    // half done. Base does nothing.
+    virtual void Abandon();
 
     // Init, StartConvert, the loop and EndConvert; Finalize in every case. Failures of
     // Init and StartConvert pass to the caller; a record's failure is counted and the

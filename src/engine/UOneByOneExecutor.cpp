@@ -42,6 +42,7 @@ void TOneByOneExecutor::Start() {
         throw TException(FSql + QStringLiteral("\r\n") + ExceptionMessage(error));
     }
     FStatementName = name;
+    FStoredRows = 0;
     FValues.assign(size_t(creator.FieldCount()), std::nullopt);
 }
 
@@ -79,6 +80,7 @@ void TOneByOneExecutor::Write(int row) {
         FFailureText = FSql + QStringLiteral("\r\n") + ExceptionMessage(error);
         throw TException(FFailureText);
     }
+    ++FStoredRows;
     ClearRecord();
 }
 

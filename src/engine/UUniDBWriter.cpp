@@ -35,6 +35,7 @@ void TUniDBWriter::BeforeWork() {
     FRowNumber = 0;
     FRejectedAtFinish.clear();
     FLastFailure.clear();
+    FStoredAtFinish = 0;
     if (FieldNames().isEmpty())
         throw TException(QStringLiteral("FieldNames is not init."));
     if (!FConnection)
@@ -120,6 +121,7 @@ void TUniDBWriter::AfterWork() {
             for (TRejectedRow& row : executor->TakeRejectedRows())
                 FRejectedAtFinish.push_back(std::move(row));
             FLastFailure = executor->FailureText();
+            FStoredAtFinish = executor->StoredRows();
         };
         try {
             executor->Finish();
@@ -130,6 +132,13 @@ void TUniDBWriter::AfterWork() {
         keep();
     }
     DoAfterWork();
+}
+
+void TUniDBWriter::AbandonWork() {
+    if (FExecutor)
+        FStoredAtFinish = FExecutor->StoredRows();
+    // Its destructor drops an unfinished chunk.
+    FExecutor.reset();
 }
 
 bool TUniDBWriter::IsBatchMode() const {
@@ -146,6 +155,14 @@ QString TUniDBWriter::WriteRoad() const {
     if (FWriteMode == QLatin1String("values_array"))
         return QStringLiteral("multi-row inserts");
     return QStringLiteral("one statement per record");
+}
+
+bool TUniDBWriter::TargetLost() const {
+    return FConnection && !FConnection->IsConnected();
+}
+
+int TUniDBWriter::StoredRows() const {
+    return FExecutor ? FExecutor->StoredRows() : FStoredAtFinish;
 }
 
 QString TUniDBWriter::LastStatement() const {

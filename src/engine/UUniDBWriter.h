@@ -31,6 +31,9 @@ public:
     bool TakesBinaryRows(const std::vector<quint32>& types) override;
     bool WantsBinaryRows() const override;
     void SetBinaryRow(const std::vector<std::optional<QByteArrayView>>& values) override;
+    bool TargetLost() const override;
+    int StoredRows() const override;
+    void AbandonWork() override;
 
     // Sets WriteMode; "one_by_one" here.
     virtual void SelectWriteMode();
@@ -57,4 +60,5 @@ private:
     QString FWriteMode;
     std::vector<TRejectedRow> FRejectedAtFinish;
     QString FLastFailure;
+    int FStoredAtFinish = 0;
 };

@@ -15,6 +15,7 @@ void TValuesArrayExecutor::Start() {
     FPending.clear();
     FRejected.clear();
     FFailureText.clear();
+    FStoredRows = 0;
     ClearRecord();
 }
 
@@ -48,29 +49,36 @@ void TValuesArrayExecutor::Run(const QString& sql) {
 }
 
 void TValuesArrayExecutor::Flush() {
+    // The batch is done with, whatever happens to it.
+    const std::vector<TPendingRow> pending = std::exchange(FPending, {});
     QString sql = FHead;
-    for (size_t i = 0; i < FPending.size(); ++i) {
+    for (size_t i = 0; i < pending.size(); ++i) {
         if (i > 0)
             sql += QLatin1Char(',');
-        sql += FPending[i].Text;
+        sql += pending[i].Text;
     }
     try {
         Run(sql);
+        FStoredRows += int(pending.size());
     } catch (const TException&) {
-        RetryOneByOne();
+        if (ConnectionLost())
+            throw;
+        RetryOneByOne(pending);
     }
-    FPending.clear();
 }
 
 // One statement per record, so that the good records of a refused batch are written and
 // each refused one is reported on its own.
-void TValuesArrayExecutor::RetryOneByOne() {
+void TValuesArrayExecutor::RetryOneByOne(const std::vector<TPendingRow>& pending) {
     FFailureText.clear();
-    for (const TPendingRow& row : FPending) {
+    for (const TPendingRow& row : pending) {
         const QString sql = FHead + row.Text;
         try {
             Run(sql);
+            ++FStoredRows;
         } catch (const TException& error) {
+            if (ConnectionLost())
+                throw;
             FFailureText += row.Text;
             FRejected.push_back({row.Values, sql + QStringLiteral("\r\n") + error.Message()});
         }

@@ -27,7 +27,7 @@ private:
     };
 
     void Flush();
-    void RetryOneByOne();
+    void RetryOneByOne(const std::vector<TPendingRow>& pending);
     void Run(const QString& sql);
 
     QString FHead;

@@ -159,16 +159,12 @@ void TConvertSessionExecutor::ConvertItem(int index) {
             Debug(QStringLiteral("MaybeExceptReason: %1 , DataIndex: %2. ")
                       .arg(reason)
                       .arg(FConverter->Processed()));
-            HandleFailure(ExceptionMessage(error), QStringLiteral("GridDataConverter.Execute"));
-            FFailed << name;
-            ++FFailedCount;
+            HandleConvertFailure(ExceptionMessage(error), name);
             return;
         }
         // Finishing the writer failed: the rows it still held did not reach the target.
         if (status.Failed) {
-            HandleFailure(status.LastError, QStringLiteral("GridDataConverter.Execute"));
-            FFailed << name;
-            ++FFailedCount;
+            HandleConvertFailure(status.LastError, name);
             return;
         }
     }
@@ -213,6 +209,18 @@ void TConvertSessionExecutor::FinishSharedWriter() {
         FFailed << name;
         ++FFailedCount;
     }
+}
+
+// The item failed midway: what it wrote before is still counted.
+void TConvertSessionExecutor::HandleConvertFailure(const QString& message, const QString& name) {
+    HandleFailure(message, QStringLiteral("GridDataConverter.Execute"));
+    const int written = FConverter->Status().Current;
+    if (written > 0)
+        Output(QStringLiteral("Records written by this item before it failed: ") +
+               QString::number(written));
+    FTotalRecords += written;
+    FFailed << name;
+    ++FFailedCount;
 }
 
 void TConvertSessionExecutor::HandleFailure(const QString& message, const QString& where) {

@@ -43,6 +43,7 @@ public:
 private:
     void DumpRecent();
     void Report(const QString& text);
+    void HandleConvertFailure(const QString& message, const QString& name);
     void HandleFailure(const QString& message, const QString& where);
     void ReportBatchRow(const QString& result);
     void Output(const QString& text);

@@ -11,3 +11,8 @@ void TSharedDestinationWriter::AfterWork() {
     FFinished = true;
     FInner->AfterWork();
 }
+
+void TSharedDestinationWriter::AbandonWork() {
+    FFinished = true;
+    FInner->AbandonWork();
+}

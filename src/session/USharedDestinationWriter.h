@@ -27,6 +27,9 @@ public:
         FInner->ReadSourceSample(samples);
     }
     std::vector<TRejectedRow> TakeRejectedRows() override { return FInner->TakeRejectedRows(); }
+    bool TargetLost() const override { return FInner->TargetLost(); }
+    int StoredRows() const override { return FInner->StoredRows(); }
+    void AbandonWork() override;
 
     bool Started() const { return FStarted; }
     // Begun and not finished: records may wait in the writer.

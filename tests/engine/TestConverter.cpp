@@ -133,6 +133,23 @@ TEST(GridDataConverter, UncountedSourceRunsToItsEnd) {
     }
 }
 
+TEST(GridDataConverter, SourceEndingBeforeItsCountFailsTheItem) {
+    TCopy copy(6);
+    copy.Reader.Count = 10;
+    EXPECT_THROW(
+        {
+            try {
+                copy.Run();
+            } catch (const TException& error) {
+                EXPECT_EQ(error.Message(), "Reading the source ended after 6 of its 10 records.");
+                throw;
+            }
+        },
+        TException);
+    EXPECT_TRUE(copy.Converter.Status().Failed);
+    EXPECT_EQ(copy.Writer.AfterWorkCount, 0) << "the records still held are not written";
+}
+
 TEST(GridDataConverter, StopEndsBeforeTheNextRecord) {
     TCopy copy(10);
     copy.Converter.SetAfterRecordHook([&] {

@@ -12,10 +12,13 @@ bool TRowferryRun::Mentions(const QString& text) const {
 }
 
 TRowferryRun RunProgramWithLog(const QString& program, const QStringList& arguments,
-                               const QString& logFile) {
+                               const QString& logFile,
+                               const std::function<void(qint64)>& during) {
     QFile::remove(logFile);
     QProcess process;
     process.start(program, arguments + QStringList{QStringLiteral("logfile=") + logFile});
+    if (during && process.waitForStarted(-1))
+        during(process.processId());
     process.waitForFinished(-1);
     TRowferryRun run;
     run.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <string>
 
 // One run of the rowferry program: its exit status and the messages of its log file,
@@ -16,12 +17,15 @@ struct TRowferryRun {
     std::string Text() const { return Messages.join('\n').toStdString(); }
 };
 
-// Runs the program with the arguments and "logfile=" the given file.
+// Runs the program with the arguments and "logfile=" the given file; while it runs,
+// during is called with its process id (it may do what the test needs to the run).
 TRowferryRun RunProgramWithLog(const QString& program, const QStringList& arguments,
-                               const QString& logFile);
+                               const QString& logFile,
+                               const std::function<void(qint64)>& during = {});
 
 #ifdef ROWFERRY_BIN
-inline TRowferryRun RunRowferry(const QStringList& arguments, const QString& logFile) {
-    return RunProgramWithLog(QStringLiteral(ROWFERRY_BIN), arguments, logFile);
+inline TRowferryRun RunRowferry(const QStringList& arguments, const QString& logFile,
+                               const std::function<void(qint64)>& during = {}) {
+    return RunProgramWithLog(QStringLiteral(ROWFERRY_BIN), arguments, logFile, during);
 }
 #endif

@@ -1,0 +1,191 @@
+#include "support/URowferryRun.h"
+#include "support/USessionDatabases.h"
+#include "support/USessionTestFiles.h"
+#include "support/UTempHome.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+#include <memory>
+
+namespace {
+
+constexpr int SourceRows = 20000;
+
+// Holds an advisory lock in a session of its own, so that a statement of the copy
+// that takes it waits there until the test has done what it wants.
+class TAdvisoryLock {
+public:
+    explicit TAdvisoryLock(const TTestDatabase& db)
+        : FConn(PQconnectdb(db.ConnInfo().c_str()), &PQfinish) {
+        Run("select pg_advisory_lock(4217)");
+    }
+    void Release() { Run("select pg_advisory_unlock_all()"); }
+
+private:
+    void Run(const char* sql) {
+        PGresult* result = PQexec(FConn.get(), sql);
+        EXPECT_EQ(PQresultStatus(result), PGRES_TUPLES_OK) << PQerrorMessage(FConn.get());
+        PQclear(result);
+    }
+    std::unique_ptr<PGconn, decltype(&PQfinish)> FConn;
+};
+
+// A function that waits for the test's advisory lock when it meets id 5000.
+const char* const WaitAt5000 = R"sql(
+create function wait_at_5000(id bigint) returns boolean language plpgsql as $$
+begin
+  if id = 5000 then
+    perform pg_advisory_lock(4217);
+    perform pg_advisory_unlock(4217);
+  end if;
+  return true;
+end $$;
+)sql";
+
+// The backend of the copy waiting for the lock in that database, the statement it runs
+// beside it; a backend whose statement holds avoid is passed over.
+struct TWaiter {
+    std::string Pid;
+    std::string Query;
+};
+TWaiter WaitForLockWaiter(const TTestDatabase& db, const std::string& avoid = "\x01") {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 60000) {
+        const auto rows = db.Query(
+            "select pid::text, query from pg_stat_activity where datname = current_database()"
+            " and wait_event = 'advisory' and strpos(query, '" + avoid + "') = 0");
+        if (!rows.empty())
+            return {*rows[0][0], *rows[0][1]};
+        QThread::msleep(20);
+    }
+    return {};
+}
+
+std::string Count(const TTestDatabase& db, const char* table) {
+    return db.Scalar(std::string("select count(*) from ") + table);
+}
+
+// A copy of 20,000 rows whose connection to one side is ended from outside at row 5000.
+class CopyFaults : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FSource.Exec("create table src (id int primary key, name text);"
+                           "insert into src select g, 'name ' || g from generate_series(1, " +
+                           std::to_string(SourceRows) + ") g");
+        FSource.Exec(WaitAt5000);
+        FTarget.Exec(WaitAt5000);
+        FTarget.Exec("create function hold() returns trigger language plpgsql as $$"
+                           " begin perform wait_at_5000(new.id); return new; end $$");
+    }
+
+    void UseCopy(bool on) {
+        QDir().mkpath(FHome.Path() + "/data/Rowferry");
+        QFile config(FHome.Path() + "/data/Rowferry/config.ini");
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+        config.write(on ? "[DBWrite]\r\nUseCopy=1\r\n" : "[DBWrite]\r\nUseCopy=0\r\n");
+    }
+
+    // Runs the session; when the lock's waiter shows up on the side given, its backend is
+    // ended and the lock let go.
+    TRowferryRun Run(const QString& load, const TTestDatabase& side, TAdvisoryLock& lock,
+                     TWaiter& ended, const std::string& avoid = "\x01") {
+        const QString session =
+            WriteSessionFile(FDir, "copy.uld",
+                             "[Load]\n" + load + LogonSection("SourceDB", FSource) +
+                                 LogonSection("TargetDB", FTarget));
+        return RunRowferry({"session=" + session}, FDir.filePath("run.log"), [&](qint64) {
+            ended = WaitForLockWaiter(side, avoid);
+            if (!ended.Pid.empty())
+                side.Exec("select pg_terminate_backend(" + ended.Pid + ")");
+            lock.Release();
+        });
+    }
+
+    // What the log says the run wrote.
+    static std::string Total(const TRowferryRun& run) {
+        for (const QString& message : run.Messages)
+            if (message.startsWith("Total Convert Records: "))
+                return message.mid(23).toStdString();
+        return "none";
+    }
+
+    void ExpectFailedAt5000(const TRowferryRun& run) {
+        EXPECT_EQ(run.ExitCode, 1) << run.Text();
+        EXPECT_TRUE(run.Has("Convert Failed")) << run.Text();
+        EXPECT_TRUE(run.Mentions("terminating connection due to administrator command") ||
+                    run.Mentions("server closed the connection unexpectedly"))
+            << run.Text();
+        const std::string held = Count(FTarget, "dst");
+        EXPECT_EQ(Total(run), held) << run.Text();
+        EXPECT_TRUE(run.Has(QString::fromStdString(
+            "Records written by this item before it failed: " + held)))
+            << run.Text();
+        EXPECT_GT(std::stoi(held), 0);
+        EXPECT_LT(std::stoi(held), 5000);
+        // Nothing was refused, so no rejected-row file, no error per record.
+        EXPECT_FALSE(QFile::exists(FHome.Path() + "/Documents/Rowferry/src_bad.csv"));
+        EXPECT_FALSE(run.Mentions("rows can not convert")) << run.Text();
+        EXPECT_LT(run.Messages.size(), 60) << run.Text();
+    }
+
+    TTempHome FHome;
+    TTestDatabase FSource;
+    TTestDatabase FTarget;
+    QTemporaryDir FDir;
+};
+
+} // namespace
+
+TEST_F(CopyFaults, LostTargetFailsTheItemAndCountsWhatTheTargetHolds) {
+    const struct {
+        const char* Road;
+        bool Copy;
+        const char* Columns;
+        const char* Load;
+        const char* Statement; // what the target ran when its connection ended
+    } roads[] = {
+        {"COPY, binary values", true, "id int primary key, name text", "LoadType=0\n",
+         " from stdin (format binary)"},
+        {"COPY, text values", true, "id bigint primary key, name text", "LoadType=0\n",
+         " from stdin\n"},
+        {"multi-row inserts", false, "id int primary key, name text", "LoadType=0\n",
+         "  values"},
+        {"one statement per record", false, "id int primary key, name text",
+         "LoadType=3\nUpdateKey=id\n", "WITH upsert AS"},
+        {"COPY, then upsert", true, "id int primary key, name text",
+         "LoadType=3\nUpdateKey=id\n", "with updated as"},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.Road);
+        FTarget.Exec(std::string("drop table if exists dst; create table dst (") +
+                           road.Columns +
+                           "); create trigger hold before insert or update on dst for each row "
+                           "execute function hold()");
+        UseCopy(road.Copy);
+        TAdvisoryLock lock(FTarget);
+        TWaiter ended;
+        const TRowferryRun run =
+            Run(QStringLiteral("SourceTable=src\nDestTable=dst\n") + road.Load, FTarget,
+                lock, ended);
+        EXPECT_NE((ended.Query + "\n").find(road.Statement), std::string::npos) << ended.Query;
+        ExpectFailedAt5000(run);
+    }
+}
+
+TEST_F(CopyFaults, LostSourceFailsTheItem) {
+    FSource.Exec("create view slow_src as select * from src where wait_at_5000(id)");
+    FTarget.Exec("create table dst (id int primary key, name text)");
+    TAdvisoryLock lock(FSource);
+    TWaiter ended;
+    // The row count beside the copy waits too; the copy's own backend is ended.
+    const TRowferryRun run = Run("SourceTable=slow_src\nShowViews=1\nDestTable=dst\nLoadType=0\n",
+                                 FSource, lock, ended, "count(");
+    EXPECT_NE(ended.Query.find("slow_src"), std::string::npos) << ended.Query;
+    ExpectFailedAt5000(run);
+    EXPECT_TRUE(run.Mentions("Reading the source failed: ")) << run.Text();
+}
