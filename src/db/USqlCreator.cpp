@@ -9,7 +9,9 @@
 #include "engine/UDateFormatParser.h"
 #include "engine/UNumberFormatParser.h"
 
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -155,12 +157,17 @@ void TSqlCreator::Prepare() {
 }
 
 void TSqlCreator::BuildParamNames() {
-    QStringList used;
+    QSet<QString> used;
+    // Where the search for a base name stopped last: every name before it on the
+    // way is taken, so a repeated field name costs no second walk.
+    QHash<QString, QString> lastOf;
     for (TField& field : FFields) {
-        QString name = MakeParamName(field.Name);
+        const QString base = MakeParamName(field.Name);
+        QString name = lastOf.value(base, base);
         while (used.contains(name))
             name = MakeUniqueName(name, 30, 4);
-        used << name;
+        used.insert(name);
+        lastOf.insert(base, name);
         field.ParamName = name;
     }
 }

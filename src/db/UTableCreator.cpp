@@ -7,6 +7,7 @@
 #include "db/USqlExecutor.h"
 #include "db/UTableInfo.h"
 
+#include <QHash>
 #include <QSet>
 
 namespace {
@@ -121,17 +122,25 @@ void TTableCreator::BuildSql() {
 void TTableCreator::MakeUniqueFieldNames() {
     UniqueFieldNames.clear();
     const int maxLength = GetMaxFieldNameLength();
+    QSet<QString> used;
+    // The next number to try for a stem, so that many repeats of one name cost no
+    // more than one look-up each.
+    QHash<QString, int> nextNumber;
     for (QString name : FTableInfo->FieldNames) {
         if (name.size() > maxLength)
             name.truncate(maxLength);
-        if (UniqueFieldNames.contains(name)) {
+        if (used.contains(name)) {
             if (name.size() == maxLength)
                 name.chop(2);
-            int n = 2;
-            while (UniqueFieldNames.contains(name + QLatin1Char('_') + QString::number(n)))
+            auto next = nextNumber.find(name);
+            if (next == nextNumber.end())
+                next = nextNumber.insert(name, 2);
+            int& n = next.value();
+            while (used.contains(name + QLatin1Char('_') + QString::number(n)))
                 ++n;
             name += QLatin1Char('_') + QString::number(n);
         }
+        used.insert(name);
         UniqueFieldNames << name;
     }
 }

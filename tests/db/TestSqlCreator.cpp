@@ -4,6 +4,7 @@
 #include "engine/UDBTableStruct.h"
 #include "support/UQtPrint.h"
 
+#include <QSet>
 #include <gtest/gtest.h>
 
 namespace {
@@ -60,6 +61,15 @@ TEST(SqlCreator, ParameterNamesAreUnique) {
     EXPECT_EQ(f.Creator.GetParamName(0), "p_a_b_0");
     EXPECT_EQ(f.Creator.GetParamName(1), "p_a_b_0_001");
     EXPECT_EQ(f.Creator.GetParamName(2), "p_a_b_0_001_001");
+    // Thousands of one name (a hand-written "DestFields") stay unique, in the same order.
+    TCreatorFixture many;
+    many.Struct.FieldNames = QStringList(4000, QStringLiteral("a-b"));
+    many.Creator.Prepare();
+    QSet<QString> names;
+    for (int i = 0; i < 4000; ++i)
+        names.insert(many.Creator.GetParamName(i));
+    EXPECT_EQ(names.size(), 4000);
+    EXPECT_EQ(many.Creator.GetParamName(2), "p_a_b_0_001_001");
     // Slots are positions: a name that begins another is never replaced inside it.
     QStringList texts(3);
     f.Creator.FillValue(texts, 0, QStringLiteral("x"));

@@ -95,6 +95,20 @@ TEST(TableCreator, UniqueFieldAndIndexNames) {
     EXPECT_TRUE(creator.IndexSqls[2].contains("\"other_x_t\"")) << creator.IndexSqls[2].toStdString();
 }
 
+// A name repeated thousands of times, and one that takes a number made for it.
+TEST(TableCreator, RepeatedFieldNamesStayUnique) {
+    TTableInfo many;
+    many.TableName = "m";
+    for (const QString& name : QStringList(4000, QStringLiteral("c")) + QStringList{"c_3", "c"})
+        many.FieldNames << name;
+    TPostgresTableCreator creator;
+    creator.SetTableInfo(&many);
+    creator.BuildSql();
+    ASSERT_EQ(creator.UniqueFieldNames.size(), 4002);
+    EXPECT_EQ(creator.UniqueFieldNames.mid(0, 3), QStringList({"c", "c_2", "c_3"}));
+    EXPECT_EQ(creator.UniqueFieldNames.mid(3998), QStringList({"c_3999", "c_4000", "c_3_2", "c_4001"}));
+}
+
 TEST(TableCreator, CleansAndChecksNames) {
     TPostgresTableCreator creator;
     const struct {
