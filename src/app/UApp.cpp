@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QSysInfo>
+#include <QThread>
 
 TApp* TApp::Instance = nullptr;
 TApp::TWindowRunner TApp::WindowRunner;
@@ -117,8 +118,21 @@ void TApp::SetErrorReporter(TErrorReporter reporter) {
 }
 
 void TApp::ShowError(const QString& message) {
-    if (ErrorReporter())
-        ErrorReporter()(message);
+    if (!ErrorReporter())
+        return;
+    // A copy runs on a worker thread; messages are shown by the window thread.
+    QCoreApplication* application = QCoreApplication::instance();
+    if (application && QThread::currentThread() != application->thread()) {
+        QMetaObject::invokeMethod(
+            application,
+            [message] {
+                if (ErrorReporter())
+                    ErrorReporter()(message);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    ErrorReporter()(message);
 }
 
 void TExceptionStat::StartCollecting() {

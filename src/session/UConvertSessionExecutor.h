@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <exception>
 #include <memory>
 
@@ -51,7 +52,8 @@ private:
     // Finishes a writer that items shared when the item meant to finish it did not.
     void FinishSharedWriter();
 
-    bool FStopRequested = false;
+    // Stop may come from another thread than the run's.
+    std::atomic<bool> FStopRequested = false;
     int FItemCount = 0;
     int FTotalRecords = 0;
     TConvertSession* FConvertSession = nullptr;

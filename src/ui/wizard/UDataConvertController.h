@@ -1,0 +1,59 @@
+#pragma once
+
+#include "app/UObject.h"
+#include "ui/wizard/UDataConvertView.h"
+
+#include <QList>
+#include <functional>
+#include <memory>
+
+class TDataConvertModel;
+class TUIPackage;
+
+// Copies values between a part's options and its controls, validates them, reacts to
+// changes of other parts and reports its own. Children are saved before their parent,
+// loaded and validated after it.
+class TDataConvertController : public TObject {
+public:
+    using TChangeEvent = std::function<void(QObject* sender)>;
+
+    ~TDataConvertController() override;
+
+    virtual void SaveOptions() {}
+    virtual void LoadOptions() {}
+    virtual void InitUI() {}
+    // A controller with sub-controllers binds them here.
+    virtual void InitUIForSubControllers();
+    virtual bool IsValid() { return true; }
+    virtual void SetOptions(TDataConvertModel* options) { FOptions = options; }
+
+    // Keeps the package, makes the view and binds the sub-controllers.
+    void BindUIPackage(TUIPackage* package);
+    void LoadSessionOptions();
+    void SaveSessionOptions();
+    bool IsSessionOptionsValid();
+    void SaveAndNotify();
+    // Refreshes the options and fires OnChange; nothing at all when OnChange is unset.
+    void DoChange(QObject* sender);
+    void ViewChanged(QObject* sender);
+
+    TChangeEvent OnChange;
+    TUIPackage* UIPackage() const { return FUIPackage; }
+    TDataConvertModel* Options() const { return FOptions; }
+    TDataConvertView* View() const { return FView.get(); }
+    const QList<TDataConvertController*>& SubControllers() const { return FSubControllers; }
+
+protected:
+    void SetView(std::unique_ptr<TDataConvertView> view);
+    // A sub-controller the derived class owns.
+    void AddSubController(TDataConvertController* controller) { FSubControllers << controller; }
+
+private:
+    TUIPackage* FUIPackage = nullptr;
+    TDataConvertModel* FOptions = nullptr;
+    std::unique_ptr<TDataConvertView> FView;
+    QList<TDataConvertController*> FSubControllers;
+};
+
+// Keeps a controller's view silent while it fills the controls.
+#define SUSPEND_VIEW_EVENTS() TEventsSuspended suspended_(View())

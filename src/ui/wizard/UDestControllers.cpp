@@ -1,0 +1,456 @@
+#include "ui/wizard/UDestControllers.h"
+
+#include "db/UDBDictionary.h"
+#include "db/UDBObjectFactory.h"
+#include "session/UDestSchemaOptions.h"
+#include "session/UDestSetOptions.h"
+#include "session/UDestTableCreator.h"
+#include "session/UNItemDestSetOptions.h"
+#include "session/USchemaContainOptions.h"
+#include "session/USessionDB.h"
+#include "session/USourceOptions.h"
+#include "session/USourceSetOptions.h"
+#include "session/UTableDestOptions.h"
+#include "ui/wizard/UDestUIPackages.h"
+#include "ui/wizard/UWizardHooks.h"
+#include "ui/wizard/UWizardPrompt.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTableWidget>
+
+// ---- schema
+
+class TDestSchemaController::TView : public TDataConvertView {
+public:
+    explicit TView(TDestSchemaUIPackage& package)
+        : FPackage(package), FDictionary(DictionaryOf(TSessionSide::Target)) {
+        connect(FPackage.cbbDestSchema, &QComboBox::currentTextChanged, this,
+                [this] { SchemaChanged(); });
+        RegisterControlEvent(FPackage.cbbDestSchema);
+        if (FDictionary) {
+            const QSignalBlocker blocker(FPackage.cbbDestSchema);
+            FPackage.cbbDestSchema->addItems(FDictionary->GetSchemaNames());
+            SelectDestSchema(FDictionary->GetDefaultSchema());
+        }
+    }
+    void SelectDestSchema(const QString& name) {
+        QComboBox& box = *FPackage.cbbDestSchema;
+        int index = box.findText(name);
+        if (index < 0 && !name.isEmpty() && box.count() > 0)
+            index = 0;
+        box.setCurrentIndex(index);
+        FillTableGrid();
+    }
+    void FillTableGrid() {
+        QTableWidget* grid = FPackage.grdTableList;
+        if (!grid || !FDictionary)
+            return;
+        const QStringList names = FDictionary->GetTableNames(FPackage.cbbDestSchema->currentText());
+        grid->setRowCount(0);
+        grid->setRowCount(int(names.size()));
+        for (int row = 0; row < names.size(); ++row) {
+            auto* item = new QTableWidgetItem(names[row]);
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            grid->setItem(row, 0, item);
+        }
+    }
+    void SchemaChanged() {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        RunGuarded([this] { FillTableGrid(); });
+        QApplication::restoreOverrideCursor();
+        DoChange(FPackage.cbbDestSchema);
+    }
+    TDestSchemaUIPackage& FPackage;
+
+private:
+    TDBDictionary* FDictionary;
+};
+
+void TDestSchemaController::InitUI() {
+    SetView(std::make_unique<TView>(CastUIPackage<TDestSchemaUIPackage>(UIPackage())));
+}
+
+TDestSchemaController::TView* TDestSchemaController::SchemaView() const {
+    return static_cast<TView*>(View());
+}
+
+void TDestSchemaController::SetOptions(TDataConvertModel* options) {
+    // Part of the parent's options, which the parent refreshes.
+    FTarget = options;
+}
+
+QString TDestSchemaController::Schema() const {
+    return SchemaView()->FPackage.cbbDestSchema->currentText();
+}
+
+void TDestSchemaController::SaveOptions() {
+    if (auto* table = dynamic_cast<TTableDestOptions*>(FTarget))
+        table->SetSchema(Schema());
+    else if (auto* contain = dynamic_cast<TSchemaContainOptions*>(FTarget))
+        contain->SchemaOptions.Schema = Schema();
+}
+
+void TDestSchemaController::LoadOptions() {
+    SUSPEND_VIEW_EVENTS();
+    if (auto* table = dynamic_cast<TTableDestOptions*>(FTarget))
+        SchemaView()->SelectDestSchema(table->Schema());
+    else if (auto* contain = dynamic_cast<TSchemaContainOptions*>(FTarget))
+        SchemaView()->SelectDestSchema(contain->SchemaOptions.Schema);
+}
+
+// ---- table
+
+class TDestTableController::TView : public TDataConvertView {
+public:
+    explicit TView(TDestTableUIPackage& package)
+        : FPackage(package), FDictionary(DictionaryOf(TSessionSide::Target)) {
+        connect(FPackage.btnNewTable, &QAbstractButton::clicked, this,
+                [this] { RunGuarded([this] { NewTable(); }); });
+        connect(FPackage.btnRefreshTables, &QAbstractButton::clicked, this,
+                [this] { RunGuarded([this] { RefreshTables(); }); });
+        connect(FPackage.cbbDestTable, &QComboBox::currentTextChanged, this, [this] {
+            RunGuarded([this] { FillUpdateKeys(); });
+            DoChange(FPackage.cbbDestTable);
+        });
+        connect(FPackage.cbbLoadType, &QComboBox::currentTextChanged, this, [this] {
+            ShowUpdateKey();
+            DoChange(FPackage.cbbLoadType);
+        });
+        connect(FPackage.cbbUpdateKey, &QComboBox::currentTextChanged, this,
+                [this] { DoChange(FPackage.cbbUpdateKey); });
+        if (FPackage.btnShowTableData)
+            connect(FPackage.btnShowTableData, &QAbstractButton::clicked, this, [this] {
+                if (!Table().isEmpty())
+                    ShowSqlInWindow(TSessionSide::Target,
+                                    FDictionary->GetSelectAllSql(FSchema, Table()));
+            });
+        if (FPackage.btnShowTableCount)
+            connect(FPackage.btnShowTableCount, &QAbstractButton::clicked, this, [this] {
+                if (!Table().isEmpty())
+                    ShowSqlInWindow(TSessionSide::Target, FDictionary->GetCountSql(FSchema, Table()));
+            });
+        for (QObject* control : {static_cast<QObject*>(FPackage.btnNewTable),
+                                 static_cast<QObject*>(FPackage.btnRefreshTables),
+                                 static_cast<QObject*>(FPackage.cbbDestTable),
+                                 static_cast<QObject*>(FPackage.cbbLoadType),
+                                 static_cast<QObject*>(FPackage.cbbUpdateKey)})
+            RegisterControlEvent(control);
+        if (FDictionary)
+            FSchema = FDictionary->GetDefaultSchema();
+        FillTables();
+        ShowUpdateKey();
+    }
+    QString Table() const { return FPackage.cbbDestTable->currentText(); }
+    void FillTables() {
+        const QSignalBlocker blocker(FPackage.cbbDestTable);
+        FPackage.cbbDestTable->clear();
+        if (FDictionary)
+            FPackage.cbbDestTable->addItems(FDictionary->GetTableNames(FSchema));
+        FPackage.cbbDestTable->setCurrentIndex(-1);
+    }
+    void SetSchema(const QString& schema) {
+        if (schema == FSchema)
+            return;
+        FSchema = schema;
+        const QString remembered = Table();
+        FillTables();
+        SelectTable(remembered);
+    }
+    void SelectTable(const QString& name) {
+        {
+            const QSignalBlocker blocker(FPackage.cbbDestTable);
+            FPackage.cbbDestTable->setCurrentIndex(FPackage.cbbDestTable->findText(name));
+        }
+        FillUpdateKeys();
+    }
+    void FillUpdateKeys() {
+        QComboBox& keys = *FPackage.cbbUpdateKey;
+        const QSignalBlocker blocker(keys);
+        keys.clear();
+        keys.setEditText(QString());
+        if (Table().isEmpty() || !FDictionary)
+            return;
+        QStringList names = FDictionary->GetUniqueColumns(FSchema, Table());
+        for (const QString& field : FDictionary->GetFieldNames(FSchema, Table())) {
+            if (!names.contains(field))
+                names << field;
+        }
+        keys.addItems(names);
+        keys.setCurrentIndex(-1);
+        keys.setEditText(QString());
+    }
+    void ShowUpdateKey() {
+        const QString type = FPackage.cbbLoadType->currentText();
+        const bool keyed = type == QLatin1String("Update") || type == QLatin1String("Upsert");
+        FPackage.lblUpdateKey->setVisible(keyed);
+        FPackage.cbbUpdateKey->setVisible(keyed);
+    }
+    void NewTable() {
+        TDBObjectFactory* target = DBFactoryOf(TSessionSide::Target);
+        if (!target)
+            return;
+        std::unique_ptr<TDestTableCreator> creator;
+        try {
+            creator = std::make_unique<TDestTableCreator>(*target);
+        } catch (const std::exception&) {
+            ShowWizardMessage(QStringLiteral("Create New Table is not available yet."));
+            return;
+        }
+        if (FDictionary)
+            FDictionary->CurrentSchema = FSchema;
+        creator->SetSourceOptions(FSourceOptions);
+        if (!creator->Execute())
+            return;
+        FillTables();
+        SelectTable(creator->GetCreatedTableName());
+        DoChange(nullptr);
+    }
+    void RefreshTables() {
+        const QString remembered = Table();
+        FillTables();
+        SelectTable(remembered);
+    }
+    void SelectSourceNamedTable(const QString& name) {
+        SelectTable(name);
+        if (!Table().isEmpty())
+            DoChange(nullptr);
+    }
+    bool IsValid() override {
+        if (Table().trimmed().isEmpty())
+            return Refuse(QStringLiteral("select table name"), FPackage.cbbDestTable);
+        const QString type = FPackage.cbbLoadType->currentText().trimmed();
+        if (type.isEmpty())
+            return Refuse(QStringLiteral("select load type"), FPackage.cbbLoadType);
+        if ((type == QLatin1String("Update") || type == QLatin1String("Upsert")) &&
+            FPackage.cbbUpdateKey->currentText().isEmpty())
+            return Refuse(QStringLiteral("select update key"), FPackage.cbbUpdateKey);
+        return true;
+    }
+    static bool Refuse(const QString& message, QWidget* focus) {
+        ShowWizardMessage(message);
+        focus->setFocus();
+        return false;
+    }
+    TDestTableUIPackage& FPackage;
+    QString FSchema;
+    TSourceOptions* FSourceOptions = nullptr;
+
+private:
+    TDBDictionary* FDictionary;
+};
+
+void TDestTableController::InitUI() {
+    SetView(std::make_unique<TView>(CastUIPackage<TDestTableUIPackage>(UIPackage())));
+    TableView()->FSourceOptions = FSourceOptions;
+}
+
+TDestTableController::TView* TDestTableController::TableView() const {
+    return static_cast<TView*>(View());
+}
+
+void TDestTableController::SetOptions(TDataConvertModel* options) {
+    FTarget = options ? &CheckedCast<TTableDestOptions>(*options) : nullptr;
+}
+
+void TDestTableController::SetSourceOptions(TSourceOptions* options) {
+    TDestController::SetSourceOptions(options);
+    if (TableView())
+        TableView()->FSourceOptions = options;
+}
+
+void TDestTableController::ApplySchemaOptions(const QString& schema) {
+    TableView()->SetSchema(schema);
+}
+
+void TDestTableController::SourceChanged() {
+    if (TableView() && FSourceOptions)
+        TableView()->SelectSourceNamedTable(FSourceOptions->ProposedDestName);
+}
+
+void TDestTableController::SaveOptions() {
+    // The column list named the fields of the table chosen before.
+    if (FTarget->Table() != TableView()->Table())
+        FTarget->ClearColumns();
+    FTarget->SetTable(TableView()->Table());
+    FTarget->SetLoadType(TableView()->FPackage.cbbLoadType->currentText());
+    FTarget->SetUpdateKey(TableView()->FPackage.cbbUpdateKey->currentText());
+}
+
+void TDestTableController::LoadOptions() {
+    SUSPEND_VIEW_EVENTS();
+    TView& view = *TableView();
+    view.SetSchema(FTarget->Schema());
+    view.SelectTable(FTarget->Table());
+    view.FPackage.cbbLoadType->setCurrentIndex(view.FPackage.cbbLoadType->findText(FTarget->LoadType()));
+    view.ShowUpdateKey();
+    const int key = view.FPackage.cbbUpdateKey->findText(FTarget->UpdateKey());
+    view.FPackage.cbbUpdateKey->setCurrentIndex(key);
+    if (key < 0)
+        view.FPackage.cbbUpdateKey->setEditText(FTarget->UpdateKey());
+}
+
+// ---- table destination
+
+TTableDestController::TTableDestController()
+    : FSchema(std::make_unique<TDestSchemaController>()),
+      FTable(std::make_unique<TDestTableController>()) {
+    AddSubController(FSchema.get());
+    AddSubController(FTable.get());
+    FSchema->OnChange = [this](QObject*) { FTable->ApplySchemaOptions(FSchema->Schema()); };
+    FTable->OnChange = [this](QObject* sender) { ViewChanged(sender); };
+}
+
+TTableDestController::~TTableDestController() = default;
+
+void TTableDestController::SetOptions(TDataConvertModel* options) {
+    TDestController::SetOptions(options);
+    FTableOptions = options ? &CheckedCast<TTableDestOptions>(*options) : nullptr;
+    FSchema->SetOptions(options);
+    FTable->SetOptions(options);
+}
+
+void TTableDestController::SetSourceOptions(TSourceOptions* options) {
+    TDestController::SetSourceOptions(options);
+    FTable->SetSourceOptions(options);
+}
+
+void TTableDestController::InitUIForSubControllers() {
+    auto& package = CastUIPackage<TTableDestUIPackage>(UIPackage());
+    FSchema->BindUIPackage(&package.SchemaPackage);
+    FTable->BindUIPackage(&package.TablePackage);
+    FTable->SetSourceOptions(FSourceOptions);
+}
+
+void TTableDestController::SourceChanged() {
+    FTable->SourceChanged();
+}
+
+void TTableDestController::ViewResult() {
+    TDBDictionary* dictionary = DictionaryOf(TSessionSide::Target);
+    if (!dictionary || !FTableOptions || FTableOptions->Table().isEmpty())
+        return;
+    ShowSqlInWindow(TSessionSide::Target,
+                    dictionary->GetSelectAllSql(FTableOptions->Schema(), FTableOptions->Table()));
+}
+
+// ---- one-item destination set
+
+T1ItemDestSetController::T1ItemDestSetController(const QString& destType)
+    : TDestSetController(destType), FDest(std::make_unique<TTableDestController>()) {
+    AddSubController(FDest.get());
+    FDest->OnChange = [this](QObject* sender) { RunGuarded([&] { ViewChanged(sender); }); };
+}
+
+T1ItemDestSetController::~T1ItemDestSetController() = default;
+
+void T1ItemDestSetController::SetOptions(TDataConvertModel* options) {
+    TDestSetController::SetOptions(options);
+    auto* set = options ? &CheckedCast<TDestSetOptions>(*options) : nullptr;
+    FDest->SetOptions(set ? &set->DestOptions() : nullptr);
+}
+
+void T1ItemDestSetController::SetSourceSetOptions(TSourceSetOptions* options) {
+    TDestSetController::SetSourceSetOptions(options);
+    FDest->SetSourceOptions(options ? &options->SourceOptions() : nullptr);
+}
+
+void T1ItemDestSetController::InitUIForSubControllers() {
+    FDest->BindUIPackage(UIPackage());
+}
+
+void T1ItemDestSetController::SourceChanged() {
+    FDest->SourceChanged();
+}
+
+void T1ItemDestSetController::ViewResult() {
+    FDest->ViewResult();
+}
+
+// ---- import type
+
+void TDestBatchDBController::InitUI() {
+    FGroup = CastUIPackage<TDestBatchDBUIPackage>(UIPackage()).rgConvertType;
+}
+
+void TDestBatchDBController::SetOptions(TDataConvertModel* options) {
+    FTarget = options;
+}
+
+void TDestBatchDBController::SaveOptions() {
+    QString type;
+    for (QRadioButton* button : FGroup->findChildren<QRadioButton*>()) {
+        if (button->isChecked())
+            type = button->text();
+    }
+    if (type.isEmpty())
+        throw TException(QStringLiteral("No import type chosen."));
+    CheckedCast<TSchemaContainOptions>(*FTarget).BatchOptions.LoadType = type;
+}
+
+void TDestBatchDBController::LoadOptions() {
+    const QString type = CheckedCast<TSchemaContainOptions>(*FTarget).BatchOptions.LoadType;
+    for (QRadioButton* button : FGroup->findChildren<QRadioButton*>()) {
+        button->setAutoExclusive(false);
+        button->setChecked(button->text() == type);
+        button->setAutoExclusive(true);
+    }
+}
+
+// ---- schema container
+
+TSchemaContainController::TSchemaContainController()
+    : FSchema(std::make_unique<TDestSchemaController>()),
+      FBatch(std::make_unique<TDestBatchDBController>()) {
+    AddSubController(FSchema.get());
+    AddSubController(FBatch.get());
+    FSchema->OnChange = [this](QObject* sender) { ViewChanged(sender); };
+}
+
+TSchemaContainController::~TSchemaContainController() = default;
+
+void TSchemaContainController::SetOptions(TDataConvertModel* options) {
+    TDataConvertController::SetOptions(options);
+    FSchema->SetOptions(options);
+    FBatch->SetOptions(options);
+}
+
+void TSchemaContainController::InitUIForSubControllers() {
+    auto& package = CastUIPackage<TSchemaContainUIPackage>(UIPackage());
+    FSchema->BindUIPackage(&package.SchemaPackage);
+    FBatch->BindUIPackage(&package.BatchPackage);
+}
+
+TNItemDestSetController::TNItemDestSetController(const QString& itemType)
+    : TDestSetController(itemType), FContain(std::make_unique<TSchemaContainController>()),
+      FResultDest(std::make_unique<TTableDestController>()) {
+    if (itemType != QLatin1String("Table"))
+        throw TException(QStringLiteral("TNItemDestSetController Error ItemType: ") + itemType);
+    AddSubController(FContain.get());
+    FContain->OnChange = [this](QObject* sender) { RunGuarded([&] { ViewChanged(sender); }); };
+}
+
+TNItemDestSetController::~TNItemDestSetController() = default;
+
+void TNItemDestSetController::SetOptions(TDataConvertModel* options) {
+    TDestSetController::SetOptions(options);
+    auto* set = options ? &CheckedCast<TNItemDestSetOptions>(*options) : nullptr;
+    FContain->SetOptions(set ? &set->Container() : nullptr);
+    FResultDest->SetOptions(set ? &set->DestOptions() : nullptr);
+}
+
+void TNItemDestSetController::InitUIForSubControllers() {
+    FContain->BindUIPackage(&CastUIPackage<TNItemDestSetUIPackage>(UIPackage()).ContainPackage);
+}
+
+void TNItemDestSetController::SourceChanged() {
+    FContain->SourceChanged(FSourceSet ? &FSourceSet->SourceOptions() : nullptr);
+}
+
+void TNItemDestSetController::ViewResult() {
+    FResultDest->ViewResult();
+}

@@ -1,0 +1,227 @@
+#include "ui/wizard/UExecuteControllers.h"
+
+#include "db/UDBLogon.h"
+#include "db/UDBObjectFactory.h"
+#include "platform/UAppPaths.h"
+#include "session/UConvertMiscOptions.h"
+#include "session/UConvertRowsSelectOptions.h"
+#include "session/UConvertSession.h"
+#include "session/UConvertSessionExecutor.h"
+#include "session/USessionDB.h"
+#include "ui/wizard/UExecuteUIPackages.h"
+#include "ui/wizard/UProgressOutputers.h"
+#include "ui/wizard/UWizardPrompt.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDate>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QThread>
+
+// ---- rows select
+
+class TConvertRowsSelectController::TView : public TDataConvertView {
+public:
+    explicit TView(TConvertRowsSelectUIPackage& package) : FPackage(package) {
+        RegisterControlEvent(FPackage.cbbConvertRows);
+        RegisterControlEvent(FPackage.edtConvertRows);
+        connect(FPackage.cbbConvertRows, &QComboBox::currentIndexChanged, this, [this] {
+            ShowRowControls(FPackage.cbbConvertRows->currentIndex() != 0);
+            DoChange(FPackage.cbbConvertRows);
+        });
+        connect(FPackage.edtConvertRows, &QSpinBox::valueChanged, this,
+                [this] { DoChange(FPackage.edtConvertRows); });
+        connect(FPackage.edtSkipRows, &QSpinBox::valueChanged, this,
+                [this] { DoChange(FPackage.edtSkipRows); });
+        DisableEvents();
+        FPackage.cbbConvertRows->setCurrentIndex(0);
+        ShowRowControls(false);
+        EnableEvents();
+    }
+    void ShowRowControls(bool visible) {
+        FPackage.edtConvertRows->setVisible(visible);
+        FPackage.edtSkipRows->setVisible(visible);
+        FPackage.lblSkipRows->setVisible(visible);
+    }
+    TConvertRowsSelectUIPackage& FPackage;
+};
+
+void TConvertRowsSelectController::InitUI() {
+    SetView(std::make_unique<TView>(CastUIPackage<TConvertRowsSelectUIPackage>(UIPackage())));
+}
+
+TConvertRowsSelectController::TView* TConvertRowsSelectController::RowsView() const {
+    return static_cast<TView*>(View());
+}
+
+void TConvertRowsSelectController::SetOptions(TDataConvertModel* options) {
+    TDataConvertController::SetOptions(options);
+    FTarget = options ? &CheckedCast<TConvertRowsSelectOptions>(*options) : nullptr;
+}
+
+void TConvertRowsSelectController::SaveOptions() {
+    const TConvertRowsSelectUIPackage& package = RowsView()->FPackage;
+    FTarget->LoadRowsType = package.cbbConvertRows->currentText();
+    FTarget->LoadRows = FTarget->LoadRowsType != QLatin1String("All")
+                            ? package.edtConvertRows->value()
+                            : 0;
+    FTarget->SkipRows = package.edtSkipRows->value();
+}
+
+void TConvertRowsSelectController::LoadOptions() {
+    SUSPEND_VIEW_EVENTS();
+    const TConvertRowsSelectUIPackage& package = RowsView()->FPackage;
+    const int index = package.cbbConvertRows->findText(FTarget->LoadRowsType);
+    if (index >= 0) {
+        package.cbbConvertRows->setCurrentIndex(index);
+        RowsView()->ShowRowControls(FTarget->LoadRowsType.toLower() == QLatin1String("part"));
+    }
+    package.edtConvertRows->setValue(FTarget->LoadRows);
+    package.edtSkipRows->setValue(FTarget->SkipRows);
+}
+
+// ---- misc
+
+QString TConvertMiscController::DefaultLogFile() {
+    return AppDataFolder() + QLatin1Char('/') +
+           QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log");
+}
+
+void TConvertMiscController::InitUI() {
+    FPackage = &CastUIPackage<TConvertMiscUIPackage>(UIPackage());
+    QLineEdit* edit = FPackage->edtLogFile;
+    edit->setReadOnly(true);
+    if (edit->actions().isEmpty()) {
+        QAction* browse = edit->addAction(QIcon::fromTheme(QStringLiteral("document-open")),
+                                          QLineEdit::TrailingPosition);
+        browse->setObjectName(QStringLiteral("actBrowseLogFile"));
+        browse->setText(QStringLiteral("..."));
+        QObject::connect(browse, &QAction::triggered, edit, [this, edit] {
+            const QString name = AskSaveFileName(edit->window(), QStringLiteral("Log File"),
+                                                 edit->text(),
+                                                 QStringLiteral("Log files (*.log);;All files (*)"));
+            if (!name.isEmpty())
+                edit->setText(name);
+        });
+    }
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [this] { CheckLogFile(); });
+    edit->setText(DefaultLogFile());
+}
+
+void TConvertMiscController::SetOptions(TDataConvertModel* options) {
+    TDataConvertController::SetOptions(options);
+    FTarget = options ? &CheckedCast<TConvertMiscOptions>(*options) : nullptr;
+}
+
+void TConvertMiscController::CheckLogFile() {
+    const QString name = FPackage->edtLogFile->text();
+    if (name.isEmpty())
+        return;
+    QFile file(name);
+    // Append keeps what an earlier run of the day wrote.
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return;
+    ShowWizardMessage(QStringLiteral("Can not create log file \"") + name + QStringLiteral("\": ") +
+                      file.errorString() + QStringLiteral(", please select another file."));
+    FPackage->edtLogFile->clear();
+}
+
+void TConvertMiscController::SaveOptions() {
+    FTarget->ErrorsToAllow = FPackage->edtErrorsToAllow->value();
+    FTarget->LogFile = FPackage->edtLogFile->text();
+}
+
+void TConvertMiscController::LoadOptions() {
+    FPackage->edtErrorsToAllow->setValue(FTarget->ErrorsToAllow);
+    FPackage->edtLogFile->setText(FTarget->LogFile);
+}
+
+// ---- execute
+
+TConvertSessionExecuteController::TConvertSessionExecuteController()
+    : FOutputer(std::make_unique<TProgressConvertOutputer>()),
+      FExecutor(std::make_unique<TConvertSessionExecutor>()) {
+    FExecutor->SetOutputer(FOutputer.get());
+}
+
+TConvertSessionExecuteController::~TConvertSessionExecuteController() {
+    Stop();
+    Wait();
+}
+
+void TConvertSessionExecuteController::InitUI() {
+    auto& package = CastUIPackage<TConvertExecuteUIPackage>(UIPackage());
+    const TOutputUIPackage& output = package.OutputPackage;
+    FOutputer->Attach(output.pbConvert, output.lblMessage, output.memOutput, output.lblPercent,
+                      output.lblNotify);
+}
+
+void TConvertSessionExecuteController::SetOptions(TDataConvertModel*) {}
+
+void TConvertSessionExecuteController::SetSession(TConvertSession* session) {
+    FSession = session;
+    FExecutor->SetSession(session);
+}
+
+bool TConvertSessionExecuteController::CheckConnections() {
+    for (TSessionSide side : {TSessionSide::Source, TSessionSide::Target}) {
+        TDBObjectFactory* factory = DBFactoryOf(side);
+        TDBLogon* logon = factory ? factory->GetLogon() : nullptr;
+        if (!logon || !logon->GetConnection())
+            continue;
+        QString error;
+        if (!logon->CheckConnection(&error)) {
+            ShowWizardMessage(error);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TConvertSessionExecuteController::Execute(TFinished finished) {
+    if (FThread || !CheckConnections())
+        return false;
+    FOutputer->SetOutputFile(FSession ? FSession->MiscOptions().LogFile : QString());
+    FOutputer->Reset();
+    FOutputer->Output(QStringLiteral("Converting..."));
+    auto result = std::make_shared<bool>(false);
+    FThread = QThread::create([this, result] { *result = FExecutor->Execute(); });
+    QObject::connect(FThread, &QThread::finished, FThread, [this, result, finished] {
+        FThread->deleteLater();
+        FThread = nullptr;
+        FOutputer->Relay().Deliver();
+        if (finished)
+            finished(*result);
+    });
+    FThread->start();
+    return true;
+}
+
+void TConvertSessionExecuteController::Stop() {
+    if (FThread)
+        FExecutor->Stop();
+}
+
+void TConvertSessionExecuteController::Wait() {
+    if (FThread)
+        FThread->wait();
+}
+
+TNItemConvertSessionExecuteController::TNItemConvertSessionExecuteController() = default;
+TNItemConvertSessionExecuteController::~TNItemConvertSessionExecuteController() = default;
+
+void TNItemConvertSessionExecuteController::InitUI() {
+    auto& package = CastUIPackage<TNItemConvertExecuteUIPackage>(UIPackage());
+    // The convert pages have no item grid: the tables-level bar shows the items.
+    FBatchOutputer = std::make_unique<TProgressBatchOutputer>();
+    const TProgressBatchOutputUIPackage& batch = package.ProgressBatchPackage;
+    FBatchOutputer->Attach(batch.pbBatch, batch.lblBatchMessage, QStringLiteral("tables"),
+                           batch.lblBatchPercent, batch.lblBatchNotify,
+                           package.OutputPackage.memOutput);
+    Executor().SetBatchOutputer(FBatchOutputer.get());
+    TConvertSessionExecuteController::InitUI();
+}

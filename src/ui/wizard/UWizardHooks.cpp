@@ -1,0 +1,32 @@
+#include "ui/wizard/UWizardHooks.h"
+
+#include "ui/wizard/UWizardPrompt.h"
+
+#include <QTableWidget>
+
+namespace {
+TShowSqlHook& ShowSqlHook() {
+    static TShowSqlHook hook;
+    return hook;
+}
+} // namespace
+
+void SetShowSqlHook(TShowSqlHook hook) {
+    ShowSqlHook() = std::move(hook);
+}
+
+void ShowSqlInWindow(TSessionSide side, const QString& sql) {
+    if (ShowSqlHook())
+        ShowSqlHook()(side, sql);
+    else
+        ShowWizardMessage(QStringLiteral("The SQL window is not available yet."));
+}
+
+void FitColumnWidth(QTableWidget& grid, int column, const QString& text) {
+    const int width = grid.columnWidth(column);
+    const int wanted = qMax(1, grid.font().pointSize()) * int(text.size());
+    if (width > 200)
+        grid.setColumnWidth(column, 200);
+    else if (wanted > width)
+        grid.setColumnWidth(column, wanted);
+}

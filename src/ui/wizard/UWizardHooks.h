@@ -1,0 +1,16 @@
+#pragma once
+
+#include "session/USessionDB.h"
+
+#include <QString>
+#include <functional>
+
+// What the wizard pages ask of the main window: show a statement's rows in an SQL
+// window on one side. Set by the main window; without it the user is told it is missing.
+using TShowSqlHook = std::function<void(TSessionSide side, const QString& sql)>;
+void SetShowSqlHook(TShowSqlHook hook);
+void ShowSqlInWindow(TSessionSide side, const QString& sql);
+
+// A grid column grows to fit a text, up to 200 wide.
+class QTableWidget;
+void FitColumnWidth(QTableWidget& grid, int column, const QString& text);
