@@ -38,7 +38,15 @@ QString TListColumnDelegate::CellText(int row) const {
 }
 
 void TListColumnDelegate::SetCellText(int row, const QString& text, Qt::CaseSensitivity cs) {
-    SetCellIndex(row, int(FItems.indexOf(text, 0, cs)));
+    SetCellIndex(row, IndexOfText(FItems, text, cs));
+}
+
+int IndexOfText(const QStringList& list, const QString& text, Qt::CaseSensitivity cs) {
+    for (int i = 0; i < list.size(); ++i) {
+        if (list[i].compare(text, cs) == 0)
+            return i;
+    }
+    return -1;
 }
 
 QWidget* TListColumnDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,

@@ -38,6 +38,8 @@ private:
     QStringList FItems;
 };
 
+int IndexOfText(const QStringList& list, const QString& text, Qt::CaseSensitivity cs);
+
 // A check box cell of a grid.
 class QTableWidgetItem;
 QTableWidgetItem* NewCheckItem(bool checked);

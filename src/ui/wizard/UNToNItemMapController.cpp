@@ -122,7 +122,7 @@ public:
         FMap = options ? &CheckedCast<TNToNItemMapOptions>(*options) : nullptr;
     }
     QTableWidget& Grid() const { return *FPackage->grdTables; }
-    TDestColumnOptions& Columns() const {
+    TTableItemMapDestColumnOptions& Columns() const {
         return CheckedCast<TTableItemMapDestColumnOptions>(FMap->DestColumnOptions());
     }
     void FillDestList(QStringList names) {
@@ -140,9 +140,9 @@ public:
             return;
         for (int row = 0; row < Grid().rowCount(); ++row) {
             const QString base = BaseName(Grid().item(row, ColSource)->text());
-            int found = int(FList->Items().indexOf(base, 0, Qt::CaseInsensitive));
+            int found = IndexOfText(FList->Items(), base, Qt::CaseInsensitive);
             if (found < 0)
-                found = int(FList->Items().indexOf(Columns().CreatedName(base), 0, Qt::CaseInsensitive));
+                found = IndexOfText(FList->Items(), Columns().CreatedName(base), Qt::CaseInsensitive);
             SetChecked(Grid(), row, ColInclude, true);
             if (found < 0 || IsToBeCreated(FList->Items()[found]))
                 found = int(FList->Items().indexOf(ToBeCreated()));
@@ -212,7 +212,6 @@ public:
     }
 
 private:
-    using TDestColumnOptions = TTableItemMapDestColumnOptions;
     TItemMapUIPackage* FPackage = nullptr;
     TNToNItemMapOptions* FMap = nullptr;
     TListColumnDelegate* FList = nullptr;

@@ -5,6 +5,7 @@
 #include "session/UNItemSourceSetOptions.h"
 #include "session/USchemaChoiceOptions.h"
 #include "session/USessionDB.h"
+#include "session/USourceOptions.h"
 #include "session/USourceSetOptions.h"
 #include "ui/wizard/UMapUIPackages.h"
 #include "ui/wizard/USourceUIPackages.h"
