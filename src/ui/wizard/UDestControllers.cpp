@@ -265,6 +265,9 @@ void TDestTableController::SetSourceOptions(TSourceOptions* options) {
 
 void TDestTableController::ApplySchemaOptions(const QString& schema) {
     TableView()->SetSchema(schema);
+    // A schema that has the source's table offers it, as choosing the source does.
+    if (TableView()->Table().isEmpty())
+        SourceChanged();
 }
 
 void TDestTableController::SourceChanged() {

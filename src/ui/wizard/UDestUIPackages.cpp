@@ -7,20 +7,20 @@
 #include <QTableWidget>
 
 void TDestSchemaUIPackage::BindControls(QWidget& form) {
-    lblDestSchema = &GetControl<QLabel>(form, QStringLiteral("lblDestSchema"));
-    cbbDestSchema = &GetControl<QComboBox>(form, QStringLiteral("cbbDestSchema"));
-    grdTableList = FindControl<QTableWidget>(form, QStringLiteral("grdTableList"));
+    lblDestSchema = GetControl<QLabel>(&form, QStringLiteral("lblDestSchema"));
+    cbbDestSchema = GetControl<QComboBox>(&form, QStringLiteral("cbbDestSchema"));
+    grdTableList = FindControl<QTableWidget>(&form, QStringLiteral("grdTableList"));
 }
 
 void TDestTableUIPackage::BindControls(QWidget& form) {
-    cbbDestTable = &GetControl<QComboBox>(form, QStringLiteral("cbbDestTable"));
-    btnNewTable = &GetControl<QAbstractButton>(form, QStringLiteral("btnNewTable"));
-    btnRefreshTables = &GetControl<QAbstractButton>(form, QStringLiteral("btnRefreshTables"));
-    cbbLoadType = &GetControl<QComboBox>(form, QStringLiteral("cbbLoadType"));
-    lblUpdateKey = &GetControl<QLabel>(form, QStringLiteral("lblUpdateKey"));
-    cbbUpdateKey = &GetControl<QComboBox>(form, QStringLiteral("cbbUpdateKey"));
-    btnShowTableData = FindControl<QAbstractButton>(form, QStringLiteral("btnShowTableData"));
-    btnShowTableCount = FindControl<QAbstractButton>(form, QStringLiteral("btnShowTableCount"));
+    cbbDestTable = GetControl<QComboBox>(&form, QStringLiteral("cbbDestTable"));
+    btnNewTable = GetControl<QAbstractButton>(&form, QStringLiteral("btnNewTable"));
+    btnRefreshTables = GetControl<QAbstractButton>(&form, QStringLiteral("btnRefreshTables"));
+    cbbLoadType = GetControl<QComboBox>(&form, QStringLiteral("cbbLoadType"));
+    lblUpdateKey = GetControl<QLabel>(&form, QStringLiteral("lblUpdateKey"));
+    cbbUpdateKey = GetControl<QComboBox>(&form, QStringLiteral("cbbUpdateKey"));
+    btnShowTableData = FindControl<QAbstractButton>(&form, QStringLiteral("btnShowTableData"));
+    btnShowTableCount = FindControl<QAbstractButton>(&form, QStringLiteral("btnShowTableCount"));
 }
 
 void TTableDestUIPackage::BindControls(QWidget& form) {
@@ -29,7 +29,7 @@ void TTableDestUIPackage::BindControls(QWidget& form) {
 }
 
 void TDestBatchDBUIPackage::BindControls(QWidget& form) {
-    rgConvertType = &GetControl<QGroupBox>(form, QStringLiteral("rgConvertType"));
+    rgConvertType = GetControl<QGroupBox>(&form, QStringLiteral("rgConvertType"));
 }
 
 void TSchemaContainUIPackage::BindControls(QWidget& form) {

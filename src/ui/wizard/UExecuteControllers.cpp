@@ -8,6 +8,7 @@
 #include "session/UConvertSession.h"
 #include "session/UConvertSessionExecutor.h"
 #include "session/USessionDB.h"
+#include "ui/main/UBackgroundTask.h"
 #include "ui/wizard/UExecuteUIPackages.h"
 #include "ui/wizard/UProgressOutputers.h"
 #include "ui/wizard/UWizardPrompt.h"
@@ -20,7 +21,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
-#include <QThread>
 
 // ---- rows select
 
@@ -101,9 +101,9 @@ void TConvertMiscController::InitUI() {
         browse->setObjectName(QStringLiteral("actBrowseLogFile"));
         browse->setText(QStringLiteral("..."));
         QObject::connect(browse, &QAction::triggered, edit, [this, edit] {
-            const QString name = AskSaveFileName(edit->window(), QStringLiteral("Log File"),
-                                                 edit->text(),
-                                                 QStringLiteral("Log files (*.log);;All files (*)"));
+            const QString name = AskSaveFileName(
+                edit->window(), QStringLiteral("Log File (*.log)|*.log"), QStringLiteral("log"),
+                edit->text());
             if (!name.isEmpty())
                 edit->setText(name);
         });
@@ -183,32 +183,36 @@ bool TConvertSessionExecuteController::CheckConnections() {
 }
 
 bool TConvertSessionExecuteController::Execute(TFinished finished) {
-    if (FThread || !CheckConnections())
+    if (FRunning || !CheckConnections())
         return false;
     FOutputer->SetOutputFile(FSession ? FSession->MiscOptions().LogFile : QString());
     FOutputer->Reset();
     FOutputer->Output(QStringLiteral("Converting..."));
-    auto result = std::make_shared<bool>(false);
-    FThread = QThread::create([this, result] { *result = FExecutor->Execute(); });
-    QObject::connect(FThread, &QThread::finished, FThread, [this, result, finished] {
-        FThread->deleteLater();
-        FThread = nullptr;
+    FRunning = true;
+    // The copy runs off the window thread; the page hears of it through the relay.
+    auto ended = [this, finished](bool succeeded) {
+        FRunning = false;
         FOutputer->Relay().Deliver();
         if (finished)
-            finished(*result);
-    });
-    FThread->start();
+            finished(succeeded);
+    };
+    RunOffThread<bool>(
+        &FOutputer->Relay(), [this] { return FExecutor->Execute(); }, ended,
+        [ended](const QString& message) {
+            ShowWizardMessage(message);
+            ended(false);
+        });
     return true;
 }
 
 void TConvertSessionExecuteController::Stop() {
-    if (FThread)
+    if (FRunning)
         FExecutor->Stop();
 }
 
 void TConvertSessionExecuteController::Wait() {
-    if (FThread)
-        FThread->wait();
+    while (FRunning)
+        BackgroundTask::WaitForAll(1000);
 }
 
 TNItemConvertSessionExecuteController::TNItemConvertSessionExecuteController() = default;

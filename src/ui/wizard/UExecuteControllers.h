@@ -5,7 +5,6 @@
 #include <functional>
 #include <memory>
 
-class QThread;
 class TConvertMiscOptions;
 class TConvertMiscUIPackage;
 class TConvertRowsSelectOptions;
@@ -60,7 +59,7 @@ public:
     // thread when it has ended. False, with nothing started, when a connection is gone.
     bool Execute(TFinished finished);
     void Stop();
-    bool IsRunning() const { return FThread != nullptr; }
+    bool IsRunning() const { return FRunning; }
     // Waits for a running copy to end.
     void Wait();
 
@@ -76,7 +75,7 @@ private:
     std::unique_ptr<TProgressConvertOutputer> FOutputer;
     std::unique_ptr<TConvertSessionExecutor> FExecutor;
     TConvertSession* FSession = nullptr;
-    QThread* FThread = nullptr;
+    bool FRunning = false;
 };
 
 class TNItemConvertSessionExecuteController : public TConvertSessionExecuteController {

@@ -1,5 +1,6 @@
 #include "ui/wizard/UFieldsMapper.h"
 
+#include "ui/main/UDialogService.h"
 #include "ui/wizard/UFieldMapControllers.h"
 #include "ui/wizard/UMapUIPackages.h"
 #include "ui_MapFieldsDlg.h"
@@ -33,7 +34,7 @@ bool TFieldsMapper::Execute(const QString& key) {
         FController->SetMapText(saved);
     else
         PrepareDefaultMap();
-    return FDialog->exec() == QDialog::Accepted;
+    return Dialogs().Exec(*FDialog) == QDialog::Accepted;
 }
 
 void TFieldsMapper::PrepareDefaultMap() {

@@ -3,6 +3,7 @@
 #include "app/UConvertApp.h"
 #include "engine/UExceptionMessage.h"
 #include "session/USessionManager.h"
+#include "ui/main/UDialogService.h"
 #include "ui/wizard/UWizardPrompt.h"
 #include "ui_SessionSaveDlg.h"
 
@@ -19,7 +20,7 @@ TSessionSaveDlg::TSessionSaveDlg(const TSessionSaveRequest& request, QWidget* pa
                                                      QLineEdit::TrailingPosition);
     browse->setText(QStringLiteral("..."));
     connect(browse, &QAction::triggered, this, [this] {
-        const QString name = AskSaveFileName(this, windowTitle(), FileName(), FFilter);
+        const QString name = AskSaveFileName(this, FFilter, FDefaultExt, FileName());
         if (!name.isEmpty())
             FUi->edtSessionFile->setText(name);
     });
@@ -54,7 +55,7 @@ void InstallSessionSaveUI() {
     ui.Confirm = [](const QString& question) { return ConfirmWizard(question); };
     ui.SaveDialog = [](const TSessionSaveRequest& request) -> std::optional<TSessionSaveChoice> {
         TSessionSaveDlg dialog(request, QApplication::activeWindow());
-        if (dialog.exec() != QDialog::Accepted)
+        if (Dialogs().Exec(dialog) != QDialog::Accepted)
             return std::nullopt;
         return TSessionSaveChoice{dialog.FileName(), dialog.MakeBatchFile()};
     };

@@ -9,16 +9,16 @@
 #include <QTableWidget>
 
 void TSourceSchemaUIPackage::BindControls(QWidget& form) {
-    lblSourceSchema = &GetControl<QLabel>(form, QStringLiteral("lblSourceSchema"));
-    cbbSourceSchema = &GetControl<QComboBox>(form, QStringLiteral("cbbSourceSchema"));
-    chkShowViews = &GetControl<QCheckBox>(form, QStringLiteral("chkShowViews"));
+    lblSourceSchema = GetControl<QLabel>(&form, QStringLiteral("lblSourceSchema"));
+    cbbSourceSchema = GetControl<QComboBox>(&form, QStringLiteral("cbbSourceSchema"));
+    chkShowViews = GetControl<QCheckBox>(&form, QStringLiteral("chkShowViews"));
 }
 
 void TSourceTableUIPackage::BindControls(QWidget& form) {
-    lblSourceTable = &GetControl<QLabel>(form, QStringLiteral("lblSourceTable"));
-    cbbSourceTable = &GetControl<QComboBox>(form, QStringLiteral("cbbSourceTable"));
+    lblSourceTable = GetControl<QLabel>(&form, QStringLiteral("lblSourceTable"));
+    cbbSourceTable = GetControl<QComboBox>(&form, QStringLiteral("cbbSourceTable"));
     btnShowSourceTableData =
-        FindControl<QAbstractButton>(form, QStringLiteral("btnShowSourceTableData"));
+        FindControl<QAbstractButton>(&form, QStringLiteral("btnShowSourceTableData"));
 }
 
 void TTableSourceUIPackage::BindControls(QWidget& form) {
@@ -27,9 +27,9 @@ void TTableSourceUIPackage::BindControls(QWidget& form) {
 }
 
 void TSourceQueryUIPackage::BindControls(QWidget& form) {
-    edtSql = &GetControl<QPlainTextEdit>(form, QStringLiteral("edtSql"));
-    btnGetFields = FindControl<QAbstractButton>(form, QStringLiteral("btnGetFields"));
-    btnRun = FindControl<QAbstractButton>(form, QStringLiteral("btnRun"));
+    edtSql = GetControl<QPlainTextEdit>(&form, QStringLiteral("edtSql"));
+    btnGetFields = FindControl<QAbstractButton>(&form, QStringLiteral("btnGetFields"));
+    btnRun = FindControl<QAbstractButton>(&form, QStringLiteral("btnRun"));
 }
 
 void TQuerySourceUIPackage::BindControls(QWidget& form) {
@@ -47,15 +47,15 @@ TShowDataSourceUIPackage::TShowDataSourceUIPackage(const QString& itemType) {
 
 void TShowDataSourceUIPackage::BindControls(QWidget& form) {
     FSourcePackage->BindControls(form);
-    grdData = FindControl<QTableWidget>(form, QStringLiteral("grdData"));
+    grdData = FindControl<QTableWidget>(&form, QStringLiteral("grdData"));
 }
 
 void TSourceItemsUIPackage::BindControls(QWidget& form) {
-    grdTableList = FindControl<QTableWidget>(form, QStringLiteral("grdTableList"));
+    grdTableList = FindControl<QTableWidget>(&form, QStringLiteral("grdTableList"));
     if (!grdTableList)
-        grdTableList = FindControl<QTableWidget>(form, QStringLiteral("grdCollectionList"));
-    btnSelectAll = &GetControl<QPushButton>(form, QStringLiteral("btnSelectAll"));
-    btnSelectNone = &GetControl<QPushButton>(form, QStringLiteral("btnSelectNone"));
+        grdTableList = FindControl<QTableWidget>(&form, QStringLiteral("grdCollectionList"));
+    btnSelectAll = GetControl<QPushButton>(&form, QStringLiteral("btnSelectAll"));
+    btnSelectNone = GetControl<QPushButton>(&form, QStringLiteral("btnSelectNone"));
 }
 
 void TSchemaChoiceUIPackage::BindControls(QWidget& form) {

@@ -38,7 +38,7 @@ QListWidget& TWizardDlg::StepPanel() const {
 }
 
 QPushButton& TWizardDlg::Button(const char* name) const {
-    return GetControl<QPushButton>(*this, QString::fromLatin1(name));
+    return *GetControl<QPushButton>(this, QString::fromLatin1(name));
 }
 
 void TWizardDlg::SetupSteps(const TWizardSteps& steps, int index) {
@@ -58,14 +58,15 @@ void TWizardDlg::HideBackButton() {
 }
 
 void TWizardDlg::closeEvent(QCloseEvent* event) {
-    QDialog::closeEvent(event);
-    if (event->isAccepted() && OnClose)
+    // Not the dialog's own handling: it would reject, which closes again.
+    event->accept();
+    if (OnClose)
         OnClose(this);
 }
 
 void TSummaryDlg::ShowSummary(TConvertSession& session) {
-    GetControl<QPlainTextEdit>(*this, QStringLiteral("memSummary"))
-        .setPlainText(session.GetDescription());
+    GetControl<QPlainTextEdit>(this, QStringLiteral("memSummary"))
+        ->setPlainText(session.GetDescription());
 }
 
 TConvertDlg::TConvertDlg(const QString& objectName) : TWizardDlg(objectName) {

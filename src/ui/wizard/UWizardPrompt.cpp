@@ -3,23 +3,21 @@
 #include "app/UApp.h"
 #include "app/ULogger.h"
 #include "engine/UExceptionMessage.h"
+#include "ui/main/UDialogService.h"
 
 #include <QApplication>
-#include <QFileDialog>
-#include <QMessageBox>
 
 void ShowWizardMessage(const QString& text) {
-    QMessageBox::information(QApplication::activeWindow(), QStringLiteral("Rowferry"), text);
+    Dialogs().ShowMessage(QApplication::activeWindow(), text);
 }
 
 bool ConfirmWizard(const QString& question) {
-    return QMessageBox::question(QApplication::activeWindow(), QStringLiteral("Rowferry"),
-                                 question) == QMessageBox::Yes;
+    return Dialogs().ConfirmYesNo(QApplication::activeWindow(), question);
 }
 
-QString AskSaveFileName(QWidget* parent, const QString& caption, const QString& fileName,
-                        const QString& filter) {
-    return QFileDialog::getSaveFileName(parent, caption, fileName, filter);
+QString AskSaveFileName(QWidget* parent, const QString& filter, const QString& defaultExt,
+                        const QString& fileName) {
+    return Dialogs().GetSaveFileName(parent, filter, defaultExt, fileName);
 }
 
 void RunGuarded(const std::function<void()>& handler) {

@@ -4,12 +4,13 @@
 
 class QWidget;
 
-// The messages and questions of the wizard pages.
+// The messages and questions of the wizard pages, through the dialog service.
 void ShowWizardMessage(const QString& text);
 bool ConfirmWizard(const QString& question);
-// The file the user picks to save into; empty when cancelled.
-QString AskSaveFileName(QWidget* parent, const QString& caption, const QString& fileName,
-                        const QString& filter);
+// The file the user picks to save into; empty when cancelled. The filter is in the
+// dialog service's "Description (*.ext)|*.ext" form.
+QString AskSaveFileName(QWidget* parent, const QString& filter, const QString& defaultExt,
+                        const QString& fileName);
 
 #include <functional>
 
