@@ -8,7 +8,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev qt6-tools-dev libqscintilla2-qt6-dev libgl-dev
     libpq-dev libssh-dev
-    postgresql postgresql-client openssh-server openssh-client xvfb fonts-dejavu-core
+    postgresql postgresql-client openssh-server openssh-client cron xvfb fonts-dejavu-core
 )
 missing=()
 for p in "${packages[@]}"; do

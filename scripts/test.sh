@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Rowferry and runs every test against a private PostgreSQL cluster
-# (and a private sshd for the tunnel tests) that it starts and stops itself.
+# (a private sshd for the tunnel tests, and cron with a test account for the schedule
+# tests) that it starts and stops itself.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
@@ -11,6 +12,7 @@ chmod 755 "$work"
 cleanup() {
     "$root/scripts/pgcluster.sh" stop "$work/pg" || true
     [ -x "$root/scripts/sshd.sh" ] && "$root/scripts/sshd.sh" stop "$work/ssh" || true
+    "$root/scripts/crond.sh" stop "$work/cron" || true
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -21,6 +23,8 @@ if [ -x "$root/scripts/sshd.sh" ]; then
     "$root/scripts/sshd.sh" start "$work/ssh"
     source "$work/ssh/env"
 fi
+"$root/scripts/crond.sh" start "$work/cron"
+source "$work/cron/env"
 
 # Tests never touch the user's own settings, logs or documents.
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"

@@ -11,7 +11,8 @@
 
 namespace {
 
-constexpr QFileDevice::Permissions OwnerReadWrite = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions OwnerReadWrite =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 QString CannotWrite(const QString& fileName, const QString& reason) {
     return QStringLiteral("Cannot write \"%1\": %2").arg(fileName, reason);
@@ -77,8 +78,8 @@ QString TBatchOptions::ExePath() {
 }
 
 QString TBatchOptions::BatchFileText() const {
-    return QStringLiteral("#!/bin/sh\n") + ShellQuote(Program) + QStringLiteral("  ") +
-           ParamName + QLatin1Char('=') + ShellQuote(SessionFile) + QStringLiteral(" logfile=") +
+    return QStringLiteral("#!/bin/sh\n") + ShellQuote(Program) + QStringLiteral("  ") + ParamName +
+           QLatin1Char('=') + ShellQuote(SessionFile) + QStringLiteral(" logfile=") +
            ShellQuote(LogFile) + QLatin1Char('\n');
 }
 

@@ -35,12 +35,7 @@ QFileDevice::Permissions PermissionsOf(const QString& fileName) {
 
 std::unique_ptr<TPostgresDBLogonOption> Logon(const TTestDatabase& db) {
     auto option = std::make_unique<TPostgresDBLogonOption>();
-    const TTestServer& server = TestServer();
-    option->Server = server.Host;
-    option->Port = QString::number(server.Port);
-    option->Username = server.User;
-    option->Password = server.Password;
-    option->Database = db.Name();
+    option->LoadFromCmdLine(LogonParams(db));
     return option;
 }
 
@@ -192,7 +187,8 @@ TEST_F(BatchFileRun, ScriptRunsTheSessionWithTheLogonsOfTheSessionFile) {
               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
     const TShellRun run = RunShell(FOptions.BatchFile, {});
-    EXPECT_EQ(run.ExitCode, 0) << run.Output.toStdString() << ReadWholeFile(FOptions.LogFile).toStdString();
+    EXPECT_EQ(run.ExitCode, 0) << run.Output.toStdString()
+                               << ReadWholeFile(FOptions.LogFile).toStdString();
     EXPECT_EQ(FTarget.Query("select id::text, name from dst order by id"),
               (std::vector<TTestRow>{{"1", "a"}, {"2", std::nullopt}, {"3", ""}}));
     EXPECT_TRUE(QFile::exists(FOptions.LogFile));

@@ -5,7 +5,6 @@
 #include "app/UDBGlobalStore.h"
 #include "db/UDBLogon.h"
 
-namespace {
 QStringList LogonParams(const TTestDatabase& db) {
     const TTestServer& server = TestServer();
     return {QStringLiteral("postgres_server=") + server.Host,
@@ -14,7 +13,6 @@ QStringList LogonParams(const TTestDatabase& db) {
             QStringLiteral("postgres_password=") + server.Password,
             QStringLiteral("postgres_database=") + db.Name()};
 }
-} // namespace
 
 QString LogonSection(const QString& section, const TTestDatabase& db) {
     const TTestServer& server = TestServer();

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+// The postgres_* command-line parameters that log on to the test database.
+QStringList LogonParams(const TTestDatabase& db);
 // A "[SourceDB]" or "[TargetDB]" section as a user writes it: the test database's
 // server, port, user, plain password and name.
 QString LogonSection(const QString& section, const TTestDatabase& db);
