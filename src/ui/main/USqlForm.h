@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QColor>
+#include <QElapsedTimer>
+#include <QList>
+#include <QWidget>
+#include <memory>
+
+namespace Ui {
+class SqlForm;
+}
+class QMenu;
+class QTimer;
+class TDBObjectFactory;
+class TDefinedValuesParser;
+class TQueryModel;
+class TSqlMruList;
+class TTextViewer;
+struct TSqlRunOutcome;
+struct TSqlSession;
+
+// A window that runs SQL against one database. Statements run on a session of the
+// window's own (made with the database's logon parameters), off the window's
+// thread, so the window stays responsive and "Stop Execute" cancels the statement
+// running. The rows of the last statement, when it returns rows, show in the grid
+// and are read as the user scrolls; otherwise the affected-row count, the time and
+// any error (red) show below the editor.
+class TSqlForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TSqlForm(TDBObjectFactory& factory, QWidget* parent = nullptr);
+    ~TSqlForm() override;
+
+    TDBObjectFactory& Factory() const { return *FFactory; }
+    void Bind(TDBObjectFactory& factory);
+
+    QString SqlText() const;
+    void SetSqlText(const QString& text);
+    // Loads the file into the editor and adds it to the recent files; an unreadable
+    // file is reported in a box and answers false.
+    bool LoadFromFile(const QString& fileName);
+    bool SaveToFile(const QString& fileName);
+
+    // Runs the selected text, or the whole text when nothing is selected.
+    void RunSql();
+    // Cancels the statement running and the rest of the script.
+    void StopSql();
+    bool IsRunning() const { return FRunning; }
+
+    // Runs the statement in a new window shown as a modal dialog.
+    static void ShowModal(TDBObjectFactory& factory, const QString& sql, QWidget* parent);
+
+Q_SIGNALS:
+    // A run has ended and its result is on show.
+    void RunFinished();
+
+private:
+    struct TInfoLine {
+        QString Text;
+        QColor Color;
+    };
+
+    void SetupActions();
+    void SetupMenus();
+    void SetRunning(bool running);
+    void Finish(const TSqlRunOutcome& outcome);
+    void ShowGrid(bool grid);
+    void AddInfo(const QString& text, const QColor& color = Qt::black);
+    void RemoveFirstInfoLine();
+    void ShowInfo();
+    void ShowProgress();
+    void UpdateStatus();
+    QString PrepareScript(const QString& script);
+    void OpenFile();
+    void SaveFile();
+    void ChooseGridFont();
+    void CellClicked(int row, int column);
+    QString ElapsedSeconds() const;
+
+    std::unique_ptr<Ui::SqlForm> FUi;
+    TDBObjectFactory* FFactory = nullptr;
+    std::shared_ptr<TSqlSession> FSession;
+    std::unique_ptr<TDefinedValuesParser> FVariables;
+    std::unique_ptr<TSqlMruList> FRecentFiles;
+    TTextViewer* FTextViewer = nullptr; // a window of its own, deleted with this one
+    TQueryModel* FModel = nullptr;
+    QTimer* FProgressTimer = nullptr;
+    QMenu* FEditMenu = nullptr;
+    QMenu* FGridMenu = nullptr;
+    QList<TInfoLine> FInfoLines;
+    qint64 FAffectedTotal = 0;
+    qint64 FShownProgress = 0;
+    QElapsedTimer FStarted;
+    QString FElapsed;
+    bool FRunning = false;
+};

@@ -1,0 +1,191 @@
+#include "ui/main/USqlForm.h"
+
+#include "ui/main/UBackgroundTask.h"
+#include "ui/main/UControls.h"
+#include "ui/main/UPanDBGrid.h"
+#include "ui/main/UQueryModel.h"
+
+#include "support/UGuiTest.h"
+#include "support/UQtPrint.h"
+
+#include "ui/main/UQsci.h"
+#include <QAction>
+#include <QElapsedTimer>
+#include <QStatusBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QToolButton>
+
+namespace {
+
+class SqlWindow : public TGuiTest {
+protected:
+    SqlWindow() {
+        LogonFactory(SourceFactory(), *Databases.Source);
+        Form = new TSqlForm(SourceFactory());
+        Form->show();
+    }
+
+    void Run(const QString& sql) {
+        Form->SetSqlText(sql);
+        Click("tbRun");
+        ASSERT_TRUE(BackgroundTask::WaitForAll(30000));
+    }
+    void Click(const char* button) {
+        QTest::mouseClick(GetControl<QToolButton>(Form, button), Qt::LeftButton);
+    }
+    TPanDBGrid* Grid() const { return GetControl<TPanDBGrid>(Form, "SqlGrid"); }
+    TQueryModel* Model() const { return qobject_cast<TQueryModel*>(Grid()->model()); }
+    bool GridShown() const {
+        return GetControl<QWidget>(Form, "pnlGrid")->isVisibleTo(Form) &&
+               !GetControl<QWidget>(Form, "pnlInfo")->isVisibleTo(Form);
+    }
+    QString Info() const { return GetControl<QTextEdit>(Form, "memInfo")->toPlainText(); }
+    QColor InfoColor(const QString& text) const {
+        const QTextDocument* document = GetControl<QTextEdit>(Form, "memInfo")->document();
+        const QTextCursor at = document->find(text);
+        return at.isNull() ? QColor() : at.charFormat().foreground().color();
+    }
+    QString Status() const { return GetControl<QStatusBar>(Form, "SqlStatusBar")->currentMessage(); }
+
+    TSqlForm* Form;
+};
+
+TEST_F(SqlWindow, AQueryFillsTheGridFiftyRowsAtATimeAsItScrolls) {
+    Run("select id, name from shop.customers order by id");
+    ASSERT_TRUE(GridShown()) << Info().toStdString();
+    EXPECT_EQ(Model()->columnCount(), 2);
+    EXPECT_EQ(Model()->headerData(1, Qt::Horizontal).toString(), "name");
+    EXPECT_EQ(Model()->rowCount(), 50);
+    EXPECT_EQ(Model()->Value(0, 0), "1");
+    EXPECT_TRUE(Status().startsWith("50+ record(s)  ")) << Status().toStdString();
+    Grid()->scrollToBottom();
+    QCoreApplication::processEvents();
+    EXPECT_GE(Model()->rowCount(), 100);
+    Model()->FetchAll();
+    EXPECT_EQ(Model()->rowCount(), 1500);
+    EXPECT_EQ(Model()->Value(1499, 0), "1500");
+    EXPECT_TRUE(Status().startsWith("1500 record(s)  ")) << Status().toStdString();
+}
+
+// Rows show whenever the server answers with rows, whatever the first word.
+TEST_F(SqlWindow, RowsShowForEveryStatementThatReturnsThem) {
+    const struct {
+        const char* Sql;
+        const char* Column;
+        const char* First;
+    } cases[] = {
+        {"   select 1 as a", "a", "1"},
+        {"with t(a) as (select 2) select a from t", "a", "2"},
+        {"values (3)", "column1", "3"},
+        {"table shop.customers", "id", "1"},
+        {"show DateStyle", "DateStyle", "ISO, MDY"},
+        {"explain select 1", "QUERY PLAN", "Result  (cost=0.00..0.01 rows=1 width=4)"},
+        {"create temp table t(a int); insert into t values (4) returning a", "a", "4"},
+        {"/* lead */ (select 5 as a)", "a", "5"},
+    };
+    for (const auto& c : cases) {
+        Run(c.Sql);
+        ASSERT_TRUE(GridShown()) << c.Sql << ": " << Info().toStdString();
+        EXPECT_EQ(Model()->headerData(0, Qt::Horizontal).toString(), c.Column) << c.Sql;
+        EXPECT_EQ(Model()->Value(0, 0), c.First) << c.Sql;
+    }
+}
+
+TEST_F(SqlWindow, AScriptShowsTheRowsItAffectedAndTheTime) {
+    Run("create temp table t(x int);\n"
+        "insert into t select generate_series(1, 3);\n"
+        "update t set x = x + 1 where x > 1;\n"
+        "select * from t;\n"
+        "delete from t where x = 4;");
+    ASSERT_FALSE(GridShown());
+    const QStringList lines = Info().split('\n');
+    ASSERT_EQ(lines.size(), 2) << Info().toStdString();
+    EXPECT_EQ(lines[0], "6 Affected");
+    EXPECT_TRUE(lines[1].endsWith(" seconds. ")) << lines[1].toStdString();
+    EXPECT_EQ(InfoColor("6 Affected"), QColor(Qt::black));
+}
+
+TEST_F(SqlWindow, AnErrorShowsInRedAndAbortsTheRestOfTheScript) {
+    Run("create temp table t(x int);\n"
+        "insert into t values (1);\n"
+        "insert into no_such_table values (1);\n"
+        "insert into t values (2);");
+    ASSERT_FALSE(GridShown());
+    const QString message = "relation \"no_such_table\" does not exist";
+    EXPECT_TRUE(Info().contains(message)) << Info().toStdString();
+    EXPECT_EQ(InfoColor(message), QColor(Qt::red));
+    EXPECT_TRUE(Info().contains("1 Affected")) << Info().toStdString();
+    Run("select count(*) from t");
+    ASSERT_TRUE(GridShown()) << Info().toStdString();
+    EXPECT_EQ(Model()->Value(0, 0), "1");
+}
+
+TEST_F(SqlWindow, DefinedVariablesAndMacrosAreFilledIn) {
+    Run("DEFINE tbl=customers col = name\n"
+        "-- DEFINE id=\"7\"\n"
+        "select &&col from shop.&&tbl where id = &&id");
+    ASSERT_TRUE(GridShown()) << Info().toStdString();
+    EXPECT_EQ(Model()->headerData(0, Qt::Horizontal).toString(), "name");
+    EXPECT_EQ(Model()->Value(0, 0), QString::fromStdString(Databases.Source->Scalar(
+                                         "select name from shop.customers where id = 7")));
+
+    Dialogs->AnswerPrompt(QString("41"));
+    Run("select &n::int + 1 as answer, 5 & 3 as bits, '&quoted' as text");
+    EXPECT_TRUE(Dialogs->Shown.contains("prompt: Enter value for \"n\"")) << Dialogs->Shown.join("|").toStdString();
+    ASSERT_TRUE(GridShown()) << Info().toStdString();
+    EXPECT_EQ(Model()->Value(0, 0), "42");
+    EXPECT_EQ(Model()->Value(0, 1), "1");
+    EXPECT_EQ(Model()->Value(0, 2), "&quoted");
+}
+
+TEST_F(SqlWindow, StopExecuteCancelsALongStatementAtOnce) {
+    auto* stop = GetControl<QAction>(Form, "actPause");
+    EXPECT_FALSE(stop->isEnabled());
+    Form->SetSqlText("select pg_sleep(60)");
+    Click("tbRun");
+    ASSERT_TRUE(Form->IsRunning());
+    EXPECT_TRUE(stop->isEnabled());
+    EXPECT_FALSE(GetControl<QAction>(Form, "actRunSql")->isEnabled());
+    QTest::qWait(300);
+    QElapsedTimer timer;
+    timer.start();
+    Click("tbBreak");
+    ASSERT_TRUE(BackgroundTask::WaitForAll(2000));
+    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_FALSE(Form->IsRunning());
+    EXPECT_FALSE(stop->isEnabled());
+    EXPECT_TRUE(Info().contains("Stopped by the user.")) << Info().toStdString();
+    Run("select 1 as after_stop");
+    ASSERT_TRUE(GridShown()) << Info().toStdString();
+    EXPECT_EQ(Model()->Value(0, 0), "1");
+}
+
+TEST_F(SqlWindow, OnlyTheSelectedTextRuns) {
+    Form->SetSqlText("select 1 as first;\nselect 2 as second;");
+    auto* editor = GetControl<QsciScintilla>(Form, "edtSql");
+    editor->setSelection(1, 0, 1, 19);
+    Click("tbRun");
+    ASSERT_TRUE(BackgroundTask::WaitForAll(30000));
+    ASSERT_TRUE(GridShown()) << Info().toStdString();
+    EXPECT_EQ(Model()->headerData(0, Qt::Horizontal).toString(), "second");
+}
+
+TEST_F(SqlWindow, CopyFollowsHowTheGridWasSelected) {
+    Run("select * from (values (1, 'a'), (2, null), (3, 'c')) v(n, s)");
+    ASSERT_TRUE(GridShown()) << Info().toStdString();
+    TPanDBGrid* grid = Grid();
+    grid->SetSelectMode(TGridSelectMode::Column, -1, 1);
+    EXPECT_EQ(grid->CopyText(), "s\r\na\r\n\r\nc\r\n");
+    grid->setCurrentIndex(Model()->index(2, 0));
+    grid->SetSelectMode(TGridSelectMode::Row, 2);
+    EXPECT_EQ(grid->CopyText(), "3\tc");
+    grid->SetSelectMode(TGridSelectMode::Cell, 2, 0);
+    EXPECT_EQ(grid->CopyText(), "3");
+    grid->SetSelectMode(TGridSelectMode::All);
+    EXPECT_EQ(grid->CopyText(), "n\ts\r\n1\ta\r\n2\t\r\n3\tc\r\n");
+    EXPECT_EQ(grid->CurrentRecNo(), 2);
+}
+
+} // namespace
