@@ -44,6 +44,7 @@ public:
     void Log(unsigned level, const QString& text);
     void Debug(const QString& text) { Log(LOG_DEBUG, text); }
     void Info(const QString& text) { Log(LOG_INFO, text); }
+    void Warn(const QString& text) { Log(LOG_WARN, text); }
     void Error(const QString& text) { Log(LOG_ERROR, text); }
 
 private:

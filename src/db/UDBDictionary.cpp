@@ -48,6 +48,12 @@ const QString IndexColumnsSql = QStringLiteral(
     " WHERE t.relkind IN ('r', 'p') AND t.relname = $1 AND n.nspname = $2"
     " ORDER BY i.oid, k.position");
 
+// Columns whose values the server computes (GENERATED ALWAYS AS ... STORED); the table
+// comes as its quoted, qualified name, so an empty schema follows the search path.
+const QString GeneratedColumnsSql = QStringLiteral(
+    "SELECT attname FROM pg_attribute WHERE attrelid = $1::regclass AND attnum > 0"
+    " AND NOT attisdropped AND attgenerated <> '' ORDER BY attnum");
+
 QString Sized(const QString& type, const QString& size) {
     return type + QLatin1Char('(') + size + QLatin1Char(')');
 }
@@ -117,6 +123,15 @@ std::unique_ptr<TTableInfo> TDBDictionary::GetTableInfo(const QString& schema,
     FillIndexes(schema, table, *info);
     CompleteTableInfo(schema, table, *info);
     return info;
+}
+
+QStringList TDBDictionary::GetGeneratedColumns(const QString& schema, const QString& table) {
+    TPgResult result =
+        RequireConnection().Exec(GeneratedColumnsSql, {GetFullTableName(schema, table)});
+    QStringList names;
+    for (int row = 0; row < result.RowCount(); ++row)
+        names << result.Value(row, 0);
+    return names;
 }
 
 // Single-column unique indexes, primary key included.

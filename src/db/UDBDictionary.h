@@ -47,6 +47,8 @@ public:
     QString GetFullTableName(const QString& schema, const QString& table) const;
     QString GetSelectAllSql(const QString& schema, const QString& table) const;
     QString GetCountSql(const QString& schema, const QString& table) const;
+    // The columns whose values the database computes and that take no value.
+    QStringList GetGeneratedColumns(const QString& schema, const QString& table);
     // The table's column names in order; empty when the table can't be read. Never fails.
     QStringList GetFieldNames(const QString& schema, const QString& table);
     bool SupportsRecordCount(const QString& sql) const;

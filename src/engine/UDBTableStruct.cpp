@@ -28,6 +28,7 @@ void TDBTableStruct::FillStruct() {
              QLatin1Char('.') + TableName);
     const QString sql = dictionary.GetSelectAllSql(Schema, TableName) + QStringLiteral(" where 1=0");
     FetchFieldNamesAndTypes(sql);
+    GeneratedFieldNames = dictionary.GetGeneratedColumns(Schema, TableName);
     log.Info(QStringLiteral("TDBTableStruct.FillStruct, FetchFieldNamesAndTypes: ") + sql);
 }
 

@@ -13,6 +13,8 @@
 #include "session/USharedDestinationWriter.h"
 #include "session/USourceOptions.h"
 
+#include <algorithm>
+
 namespace {
 void Step(const QString& name) {
     TLog::GetLogger().Debug(name);
@@ -42,14 +44,12 @@ void TConvertItem::Prepare() {
     FDataReader = nullptr;
     FPartRowReader.reset();
     FSourceOptions->PrepareConvert();
-    Step(QStringLiteral("SourceOptions.DataReader"));
-    FDataReader = &FSourceOptions->DataReader();
     // The items of a shared destination keep the writer of the first item that got one.
     if (!SharedDestination() || FDestOptions->FirstItem || !FSharedWriter) {
         FDataWriter = nullptr;
         FSharedWriter.reset();
         Step(QStringLiteral("DestOptions.PrepareConvert"));
-        FDestOptions->PrepareConvert();
+        FDestOptions->PrepareConvert(FSourceOptions->ChosenColumnNames());
         Step(QStringLiteral("DestOptions.DataWriter"));
         FDataWriter = FDestOptions->CurrentWriter();
         if (SharedDestination() && FDataWriter) {
@@ -59,6 +59,9 @@ void TConvertItem::Prepare() {
     }
     if (!FDataWriter)
         throw TException(QStringLiteral("TConvertItem.Prepare: the destination has no writer."));
+    AlignSourceColumns();
+    Step(QStringLiteral("SourceOptions.DataReader"));
+    FDataReader = &FSourceOptions->DataReader();
     // Target columns beyond the source's are written as NULL, never fed.
     FDestOptions->CheckFedColumns(
         FDataWriter->FieldNames().mid(0, FSourceOptions->SelectedColumns.size()));
@@ -80,6 +83,22 @@ void TConvertItem::Prepare() {
     Step(FDestOptions->Describe());
     Step(FDataReader->Describe());
     Step(FDataWriter->Describe());
+}
+
+void TConvertItem::AlignSourceColumns() {
+    const QStringList chosen = FSourceOptions->ChosenColumnNames();
+    QStringList wanted = chosen;
+    wanted.removeIf([this](const QString& name) {
+        return FDestOptions->SkippedSourceColumns.contains(name);
+    });
+    // Without a stored column list the target takes the columns by name; a later item of
+    // a shared destination may hold them in another order than the first.
+    const QStringList written = FDataWriter->FieldNames();
+    if (FDestOptions->DestColumnNames.isEmpty() && wanted.size() == written.size() &&
+        std::is_permutation(wanted.begin(), wanted.end(), written.begin()))
+        wanted = written;
+    if (wanted != chosen)
+        FSourceOptions->SelectColumnsByName(wanted);
 }
 
 void TConvertItem::ConfigDataReaderWithRowsSelect() {

@@ -50,6 +50,9 @@ public:
     TDestOptions* DestOptions() const { return FDestOptions; }
 
 private:
+    // Leaves out the source columns that feed nothing and, without a stored column list,
+    // puts the source's columns in the order of the target's.
+    void AlignSourceColumns();
     void ConfigDataReaderWithRowsSelect();
     // Raises when the rows to skip are all the source has.
     void CheckSkipRows() const;

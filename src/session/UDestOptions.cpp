@@ -12,8 +12,10 @@ bool TDestOptions::SameAs(const TDataConvertModel& other) const {
            NullIfs == that.NullIfs;
 }
 
-void TDestOptions::PrepareConvert() {
+void TDestOptions::PrepareConvert(const QStringList& sourceColumns) {
+    SkippedSourceColumns.clear();
     Refresh();
+    MatchSourceColumns(sourceColumns);
     ChooseWriter();
 }
 

@@ -40,8 +40,12 @@ public:
     // (an update key among them, say); called before the target is touched.
     virtual void CheckFedColumns(const QStringList& fed) const {}
 
-    // Prepares the target's structure (Refresh) and chooses the writer.
-    void PrepareConvert();
+    // Settles which target column each chosen source column feeds, given the source's
+    // column names in read order; without a stored column list by name, else by position.
+    virtual void MatchSourceColumns(const QStringList& sourceColumns) {}
+    // Prepares the target's structure (Refresh), matches the source's columns and
+    // chooses the writer.
+    void PrepareConvert(const QStringList& sourceColumns);
     TDataWriter* CurrentWriter() const { return FCurrentWriter; }
 
     QList<TDestField> DestFields() const;
@@ -57,6 +61,8 @@ public:
     QStringList DestColumnNames;
     TNameValueList Formats;
     TNameValueList NullIfs;
+    // Source columns that feed nothing: their target columns are computed by the database.
+    QStringList SkippedSourceColumns;
     // Set by the many-to-one session: items share this destination and its writer.
     bool SharedDestination = false;
     bool FirstItem = false;

@@ -27,8 +27,7 @@ void TQuerySourceOptions::FillTableStruct() {
     auto& structure = static_cast<TDBTableStruct&>(*TableStruct());
     structure.Clear();
     structure.FetchFieldNamesAndTypes(Statement());
-    structure.SetFieldNames(SelectedColumnNames.isEmpty() ? GetSelectedColumnNames()
-                                                          : SelectedColumnNames);
+    structure.SetFieldNames(ChosenColumnNames());
 }
 
 TQuerySourceOptions::~TQuerySourceOptions() = default;

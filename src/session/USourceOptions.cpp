@@ -82,6 +82,14 @@ void TSourceOptions::ValidateSelection() {
 }
 
 void TSourceOptions::PrepareConvert() {
+    // The selection a copy settled for one item (all columns, or the target's order) is
+    // not the next item's: an unchanged one goes back to what was chosen.
+    if (SelectedColumns == FSettledColumns && SelectedColumnNames == FSettledNames) {
+        SelectedColumns = FChosenColumns;
+        SelectedColumnNames = FChosenNames;
+    }
+    FChosenColumns = SelectedColumns;
+    FChosenNames = SelectedColumnNames;
     BeforePrepare();
     Refresh();
     // A copy never falls back to other columns than the ones chosen.
@@ -92,6 +100,7 @@ void TSourceOptions::PrepareConvert() {
                              QStringLiteral(" is beyond the source's ") +
                              QString::number(AllColumnNames.size()) + QStringLiteral(" columns."));
     }
+    CheckSelectionAgrees();
     if (SelectedColumns.isEmpty()) {
         for (qsizetype c = 0; c < AllColumnNames.size(); ++c)
             SelectedColumns << QString::number(c);
@@ -99,6 +108,46 @@ void TSourceOptions::PrepareConvert() {
     }
     FillTableStruct();
     ConfigReaderForConvert();
+    KeepSettledSelection();
+}
+
+void TSourceOptions::KeepSettledSelection() {
+    FSettledColumns = SelectedColumns;
+    FSettledNames = SelectedColumnNames;
+}
+
+void TSourceOptions::CheckSelectionAgrees() const {
+    if (SelectedColumns.isEmpty() || SelectedColumnNames.isEmpty())
+        return;
+    const QString keys = QStringLiteral("Session keys \"Columns\" and \"SelectedColumnNames\" disagree: ");
+    if (SelectedColumns.size() != SelectedColumnNames.size())
+        throw TException(keys + QString::number(SelectedColumns.size()) +
+                         QStringLiteral(" columns, ") +
+                         QString::number(SelectedColumnNames.size()) + QStringLiteral(" names."));
+    for (qsizetype i = 0; i < SelectedColumns.size(); ++i) {
+        const int position = SelectedColumns[i].toInt();
+        const QString actual = AllColumnNames.value(position);
+        if (actual != SelectedColumnNames[i])
+            throw TException(keys + QStringLiteral("column ") + QString::number(position + 1) +
+                             QStringLiteral(" is \"") + actual + QStringLiteral("\", not \"") +
+                             SelectedColumnNames[i] + QStringLiteral("\"."));
+    }
+}
+
+QStringList TSourceOptions::ChosenColumnNames() const {
+    return SelectedColumnNames.isEmpty() ? GetSelectedColumnNames() : SelectedColumnNames;
+}
+
+void TSourceOptions::SelectColumnsByName(const QStringList& names) {
+    QStringList positions;
+    for (const QString& name : names)
+        positions << QString::number(IndexOfColumn(name));
+    SelectedColumns = positions;
+    SelectedColumnNames = names;
+    if (FTableStruct)
+        FTableStruct->SetFieldNames(names);
+    ConfigReaderForConvert();
+    KeepSettledSelection();
 }
 
 bool TSourceOptions::IsNaturalSelection() const {

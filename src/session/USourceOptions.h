@@ -56,6 +56,10 @@ public:
     // The description of the selected columns; null for a source without one.
     const TTableStruct* GetTableStruct() const { return FTableStruct.get(); }
     void SetSelection(const QStringList& positions, const QStringList& names);
+    // The names of the chosen columns in read order (after PrepareConvert).
+    QStringList ChosenColumnNames() const;
+    // Selects the named columns in the given order and readies the reader again.
+    void SelectColumnsByName(const QStringList& names);
     void ClearSelection();
 
     QString SetType = QStringLiteral("SetType1To1");
@@ -68,12 +72,21 @@ public:
     QList<QStringList> SampleRows;
 
 protected:
+    // Raises when "Columns" and "SelectedColumnNames" name different columns.
+    void CheckSelectionAgrees() const;
     // Whether the selection is all columns in their own order.
     bool IsNaturalSelection() const;
     void SetTableStruct(std::unique_ptr<TTableStruct> structure);
     TTableStruct* TableStruct() const { return FTableStruct.get(); }
 
 private:
+    void KeepSettledSelection();
+
+    // The selection before and after the last PrepareConvert.
+    QStringList FChosenColumns;
+    QStringList FChosenNames;
+    QStringList FSettledColumns;
+    QStringList FSettledNames;
     std::unique_ptr<TDataReader> FReader;
     std::unique_ptr<TTableStruct> FTableStruct;
     TPartColumnDataReaderAdapter FColumnAdapter;

@@ -32,6 +32,9 @@ public:
     QString GetLongName() const override;
     QString GetShortName() const override;
     void ResetColumns() override;
+    // Names when every source column names a target column, else positions (with a
+    // warning); a source column of a generated target column is skipped.
+    void MatchSourceColumns(const QStringList& sourceColumns) override;
     // Update and Upsert match rows on the update key: the source must feed it.
     void CheckFedColumns(const QStringList& fed) const override;
 

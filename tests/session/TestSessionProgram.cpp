@@ -131,6 +131,9 @@ TEST_F(SessionProgram, BadSessionsFailAndLeaveTheTargetAlone) {
         {"SourceTable=src\nDestTable=dst\nLoadType=2\nUpdateKey=ident\n",
          "Session key \"UpdateKey\": \"ident\" is not one of the columns written to \"dst\"; Update "
          "matches rows on that column."},
+        {"SourceTable=src\nDestTable=dst\nLoadType=1\nColumns=1|2\nSelectedColumnNames=name|id\n",
+         "Session keys \"Columns\" and \"SelectedColumnNames\" disagree: column 1 is \"id\", not "
+         "\"name\"."},
         {"SourceTable=src\nDestTable=dst\nLoadType=7\n",
          "Session key \"LoadType\": \"7\" is no load type (0 Append, 1 Replace, 2 Update, 3 Upsert)."},
         {"SourceTable=src\nDestTable=dst\nLoadType=Apend\n",
