@@ -101,12 +101,8 @@ void TTableDestOptions::Refresh() {
     structure.LoadType = LoadType();
     structure.UpdateKey = UpdateKey();
     FillFromTable(structure, QStringLiteral("DestTable"));
-    if (DestColumnNames.isEmpty()) {
-        // The database computes generated columns and refuses any value for them.
-        structure.FieldNames.removeIf(
-            [&](const QString& name) { return structure.GeneratedFieldNames.contains(name); });
+    if (DestColumnNames.isEmpty())
         return;
-    }
     for (const QString& name : DestColumnNames) {
         if (!structure.AllFieldNames.contains(name))
             throw TException(QStringLiteral("Session key \"DestFields\": table \"") + Table() +
@@ -123,7 +119,12 @@ void TTableDestOptions::Refresh() {
 
 void TTableDestOptions::MatchSourceColumns(const QStringList& sourceColumns) {
     TDBTableStruct& structure = *FTableStruct;
-    if (!DestColumnNames.isEmpty() || structure.FieldNames.isEmpty() || sourceColumns.isEmpty())
+    if (!DestColumnNames.isEmpty())
+        return;
+    // The database computes generated columns and refuses any value for them.
+    structure.FieldNames.removeIf(
+        [&](const QString& name) { return structure.GeneratedFieldNames.contains(name); });
+    if (structure.FieldNames.isEmpty() || sourceColumns.isEmpty())
         return;
     const QString failure = NameMatchFailure(sourceColumns, Table(), structure.AllFieldNames);
     if (!failure.isEmpty()) {
