@@ -134,7 +134,7 @@ TEST(TableCreator, CleansAndChecksNames) {
     EXPECT_EQ(creator.CheckTableName("my #table"), "Table Name can not contain char \" #    \".");
     EXPECT_EQ(creator.CheckFieldName("a-b(c"), "Field Name can not contain char \" ( -  \".");
     EXPECT_EQ(creator.CheckIndexName(QString(64, 'i')), "Index Name length can not > 63.");
-    EXPECT_EQ(creator.CheckTableName(QString(256, 't')), "Table Name length can not > 255.");
+    EXPECT_EQ(creator.CheckTableName(QString(64, 't')), "Table Name length can not > 63.");
 }
 
 TEST(TableCreator, DefaultClauses) {

@@ -123,6 +123,8 @@ void TPostgresTableCreator::FillNoKeyTypes() {
     NoKeyTypes = {Lit("text"), Lit("bytea"), Lit("bit varying(n)")};
 }
 
+int TPostgresTableCreator::GetMaxTableNameLength() const { return 63; }
+
 int TPostgresTableCreator::GetMaxFieldNameLength() const { return 63; }
 
 QString TPostgresTableCreator::NormalizeName(const QString& name) const { return name.toLower(); }

@@ -18,6 +18,8 @@ public:
     bool IndexNamesPerTable() const override;
     void FillDataTypes() override;
     void FillNoKeyTypes() override;
+    // The server cuts longer names to 63 bytes without an error.
+    int GetMaxTableNameLength() const override;
     int GetMaxFieldNameLength() const override;
     QString NormalizeName(const QString& name) const override;
     QString GetDefaultCheckSql(const QString& defaultValue) const override;

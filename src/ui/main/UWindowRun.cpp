@@ -1,6 +1,7 @@
 #include "ui/main/UWindowRun.h"
 
 #include "app/UApp.h"
+#include "ui/main/UCreateTableDlg.h"
 #include "ui/main/UDialogService.h"
 #include "ui/main/UMainForm.h"
 
@@ -21,6 +22,7 @@ bool TRowferryApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 void RegisterWindowRun() {
+    RegisterCreateTableCommand();
     TApp::SetWindowRunner([] {
         TMainForm form;
         form.show();
