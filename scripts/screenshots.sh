@@ -19,11 +19,15 @@ work=$(mktemp -d /tmp/rowferry-shots.XXXXXX)
 chmod 755 "$work"
 cleanup() {
     "$root/scripts/pgcluster.sh" stop "$work/pg" >/dev/null 2>&1 || true
+    "$root/scripts/crond.sh" stop "$work/cron" >/dev/null 2>&1 || true
     rm -rf "$work"
 }
 trap cleanup EXIT
 "$root/scripts/pgcluster.sh" start "$work/pg" >/dev/null
 source "$work/pg/env"
+# The task scheduler's windows show the tasks of the schedule tests' account.
+"$root/scripts/crond.sh" start "$work/cron" >/dev/null
+source "$work/cron/env"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
 mkdir -p "$HOME"
 

@@ -192,15 +192,30 @@ void TTaskScheduler::Run(const QString& name) {
     if (!task)
         throw TException(QStringLiteral("There is no task \"%1\".").arg(name));
     WriteRunner(*task);
-    const QString runner = RunnerPath(name);
-    const bool started =
-        FOtherAccount
-            ? QProcess::startDetached(QStringLiteral("runuser"),
-                                      {QStringLiteral("-u"), FAccount, QStringLiteral("--"),
-                                       QStringLiteral("/bin/sh"), runner})
-            : QProcess::startDetached(QStringLiteral("/bin/sh"), {runner});
-    if (!started)
+    QProcess process;
+    process.setProcessEnvironment(CronEnvironment());
+    if (FOtherAccount) {
+        process.setProgram(QStringLiteral("runuser"));
+        process.setArguments({QStringLiteral("-u"), FAccount, QStringLiteral("--"),
+                              QStringLiteral("/bin/sh"), RunnerPath(name)});
+    } else {
+        process.setProgram(QStringLiteral("/bin/sh"));
+        process.setArguments({RunnerPath(name)});
+    }
+    if (!process.startDetached())
         throw TException(QStringLiteral("Cannot run the task \"%1\".").arg(name));
+}
+
+QProcessEnvironment TTaskScheduler::CronEnvironment() const {
+    const passwd* entry = getpwnam(FAccount.toLocal8Bit().constData());
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("HOME"),
+                       entry ? QString::fromLocal8Bit(entry->pw_dir) : QDir::homePath());
+    environment.insert(QStringLiteral("LOGNAME"), FAccount);
+    environment.insert(QStringLiteral("USER"), FAccount);
+    environment.insert(QStringLiteral("SHELL"), QStringLiteral("/bin/sh"));
+    environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+    return environment;
 }
 
 TTaskRunInfo TTaskScheduler::RunInfo(const TScheduledTask& task) const {

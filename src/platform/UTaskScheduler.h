@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QMap>
+#include <QProcessEnvironment>
 #include <QString>
 #include <optional>
 
@@ -44,7 +45,8 @@ public:
     void Delete(const QString& name);
     // Deletes each; answers the names that failed with their messages.
     QMap<QString, QString> DeleteTasks(const QStringList& names);
-    // Starts the task's command now, detached, recording its run as cron would.
+    // Starts the task's command now, detached, recording its run, with the environment
+    // cron gives it.
     void Run(const QString& name);
 
     TTaskRunInfo RunInfo(const TScheduledTask& task) const;
@@ -69,6 +71,7 @@ private:
     void RemoveFiles(const QString& name) const;
     void GiveToAccount(const QString& path) const;
     QStringList CrontabArguments() const;
+    QProcessEnvironment CronEnvironment() const;
 
     QString FAccount;
     bool FOtherAccount = false;

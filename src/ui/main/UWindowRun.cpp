@@ -4,6 +4,7 @@
 #include "ui/main/UCreateTableDlg.h"
 #include "ui/main/UDialogService.h"
 #include "ui/main/UMainForm.h"
+#include "ui/scheduler/ULogonBatchFileCreateDlg.h"
 
 
 TRowferryApplication::TRowferryApplication(int& argc, char** argv) : QApplication(argc, argv) {
@@ -24,6 +25,7 @@ bool TRowferryApplication::notify(QObject* receiver, QEvent* event) {
 void RegisterWindowRun() {
     RegisterCreateTableCommand();
     TApp::SetWindowRunner([] {
+        RegisterBatchFileStep();
         TMainForm form;
         form.show();
         QApplication::exec();
