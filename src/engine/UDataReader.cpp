@@ -66,3 +66,11 @@ void TDataReader::RawValues(std::vector<std::optional<QByteArrayView>>& values) 
 bool TDataReader::RawValue(int, QByteArrayView&) const {
     throw TException(ClassName() + QStringLiteral(" gives no raw values"));
 }
+
+void TDataReader::OpenFirstForCopy(int count) {
+    OpenFirst(count);
+}
+
+TFieldType TDataReader::FieldKind(int) const {
+    return TFieldType::ftUnknown;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/UObject.h"
+#include "db/UFieldType.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -57,6 +58,12 @@ public:
     virtual QString Desc() const = 0;
     // Full path of the rejected-row file for this source.
     virtual QString BadFileName() const = 0;
+
+    // OpenFirst for the copy that follows: a source that cannot be sampled without
+    // changing data runs here, once, for the copy; Open then reads that run.
+    virtual void OpenFirstForCopy(int count);
+    // The kind of an open source's column; ftUnknown when it does not say.
+    virtual TFieldType FieldKind(int column) const;
 
     void SetHasHeaderRow(bool hasHeaderRow) { FHasHeaderRow = hasHeaderRow; }
 

@@ -7,6 +7,7 @@
 #include "platform/UPgConnection.h"
 #include "platform/UPgQuery.h"
 #include "platform/UPgScript.h"
+#include "platform/UPgScriptSplitter.h"
 
 #include <limits>
 
@@ -15,6 +16,9 @@ namespace {
 void Debug(const QString& text) {
     TLog::GetLogger().Debug(text);
 }
+
+// SQLSTATE of a statement that would write in a read-only transaction.
+const QString ReadOnlyViolation = QStringLiteral("25006");
 
 } // namespace
 
@@ -27,14 +31,14 @@ TUniDBReader::TUniDBReader() : FQuery(std::make_unique<TPgQuery>()) {
 
 TUniDBReader::~TUniDBReader() {
     try {
-        FQuery->Close();
+        EndRun();
     } catch (...) {
         // The connection is going away; nothing was written.
     }
 }
 
 void TUniDBReader::SetConnection(TPgConnection* connection) {
-    FQuery->Close();
+    EndRun();
     FConnection = connection;
     FQuery->SetConnection(connection);
     FScript.SetConnection(connection);
@@ -53,7 +57,16 @@ int TUniDBReader::GetFetchRows() const {
 void TUniDBReader::Open() {
     Debug(QStringLiteral("TUniDBReader.Open"));
     Debug(Sql());
-    FQuery->Close();
+    if (FHeld) {
+        // The copy reads the run its sample came from.
+        FHeld = false;
+        FAhead = 0;
+        FillFieldNames();
+        CalcRecordCount();
+        SetIndex(1);
+        return;
+    }
+    EndRun();
     FCountPending = false;
     FScript.Execute(Sql());
     FillFieldNames();
@@ -81,6 +94,9 @@ bool TUniDBReader::RecordCountKnown() const {
 void TUniDBReader::ReportScriptError(const TPgScriptError& error) const {
     const QString failure = error.Statement + QStringLiteral("\r\n") + error.Message;
     Debug(QStringLiteral("Script Error: ") + failure);
+    // A sample that would write is no failure: the query runs for the copy instead.
+    if (FSampling && error.SqlState == ReadOnlyViolation)
+        return;
     TLog::GetLogger(QStringLiteral("cmdline")).Error(QStringLiteral("Run sql error: ") + failure);
 }
 
@@ -92,11 +108,63 @@ void TUniDBReader::FillFieldNames() {
         names.append(field.Name);
 }
 
-void TUniDBReader::OpenFirst(int count) {
-    if (SourceKind() == QLatin1String("Query")) {
-        Open();
+void TUniDBReader::OpenFirstForCopy(int count) {
+    if (SourceKind() == QLatin1String("Query"))
+        OpenQuerySample(true);
+    else
+        OpenFirst(count);
+}
+
+void TUniDBReader::OpenQuerySample(bool forCopy) {
+    Debug(QStringLiteral("TUniDBReader.OpenFirst"));
+    Debug(Sql());
+    EndRun();
+    FCountPending = false;
+    const std::vector<TPgStatementText> statements = SplitPgScript(Sql());
+    if (statements.size() == 1 && statements.front().IsQuery() && FConnection &&
+        FConnection->TransactionStatus() == PQTRANS_IDLE) {
+        FConnection->Exec(QStringLiteral("BEGIN READ ONLY"));
+        FSampling = true;
+        try {
+            FScript.Execute(Sql());
+            FillFieldNames();
+            CalcRecordCount();
+            SetIndex(1);
+            return;
+        } catch (const TException& error) {
+            EndRun();
+            if (error.SqlState() != ReadOnlyViolation)
+                throw;
+        }
+    }
+    MutableFieldNames().clear();
+    SetRecordCount(0);
+    if (!forCopy) {
+        Debug(QStringLiteral("The query may change data: it is not run for a sample."));
         return;
     }
+    Debug(QStringLiteral("The query may change data: it runs once, for the copy."));
+    FChangesData = true;
+    FHeld = true;
+    // A count beside would run the query a second time.
+    FQuery->SetBulkRead(false);
+    try {
+        FConnection->Exec(QStringLiteral("BEGIN"));
+        FScript.Execute(Sql());
+    } catch (...) {
+        EndRun();
+        throw;
+    }
+    FillFieldNames();
+    SetIndex(1);
+}
+
+void TUniDBReader::OpenFirst(int count) {
+    if (SourceKind() == QLatin1String("Query")) {
+        OpenQuerySample(false);
+        return;
+    }
+    EndRun();
     // The limited text is used for this open only: Sql stays the full statement, so
     // a later Open reads every row.
     const QString limited = FHelper ? FHelper->LimitSql(Sql(), count) : Sql();
@@ -125,6 +193,11 @@ void TUniDBReader::CalcRecordCount() {
         SetRecordCount(0);
         return;
     }
+    // Rows still on the server would be counted by running the query again.
+    if (FChangesData && FQuery->IsStreaming()) {
+        SetRecordCount(-1);
+        return;
+    }
     try {
         const qint64 count = FQuery->RecordCount();
         SetRecordCount(count > std::numeric_limits<int>::max() ? -1 : int(count));
@@ -137,9 +210,30 @@ void TUniDBReader::CalcRecordCount() {
 
 void TUniDBReader::Close() {
     FCountPending = false;
+    if (FHeld) {
+        // The sample was looked at; the copy reads the same run from its first row.
+        FAhead = 0;
+        return;
+    }
     MutableFieldNames().clear();
     SetRecordCount(0);
+    EndRun();
+}
+
+void TUniDBReader::EndRun() {
+    const bool sampling = std::exchange(FSampling, false);
+    const bool unread = std::exchange(FHeld, false);
+    const bool changes = std::exchange(FChangesData, false);
+    FAhead = 0;
+    FQuery->SetBulkRead(true);
     FQuery->Close();
+    if (!(sampling || changes) || !FConnection || !FConnection->IsConnected())
+        return;
+    // A sample never writes; a run the copy never read is undone.
+    if (sampling || unread)
+        FConnection->Rollback();
+    else
+        FConnection->Exec(QStringLiteral("COMMIT"));
 }
 
 void TUniDBReader::GotoIndex(int index) {
@@ -159,11 +253,17 @@ void TUniDBReader::GotoIndex(int index) {
 }
 
 bool TUniDBReader::HasNext() {
+    if (FHeld)
+        return FQuery->IsActive() && FAhead < FQuery->RowsInHand();
     return FQuery->IsActive() && !FQuery->Eof();
 }
 
 void TUniDBReader::Next() {
     SetIndex(Index() + 1);
+    if (FHeld) {
+        ++FAhead;
+        return;
+    }
     if (!FQuery->IsActive())
         return;
     FQuery->Next();
@@ -183,6 +283,8 @@ void TUniDBReader::RequireValue(int column, const char* caller) const {
 }
 
 QString TUniDBReader::Value(int column) const {
+    if (FHeld)
+        return FQuery->TextAhead(FAhead, column);
     RequireValue(column, "Value");
     return FQuery->Text(column);
 }
@@ -224,6 +326,12 @@ bool TUniDBReader::RawValuesBinary() const {
 void TUniDBReader::RawValues(std::vector<std::optional<QByteArrayView>>& values) const {
     RequireValue(0, "RawValues");
     FQuery->RawValues(values);
+}
+
+TFieldType TUniDBReader::FieldKind(int column) const {
+    if (!FQuery->IsActive() || column < 0 || column >= FQuery->FieldCount())
+        return TFieldType::ftUnknown;
+    return FQuery->Field(column).Kind;
 }
 
 QString TUniDBReader::FilteredValue(int column) const {

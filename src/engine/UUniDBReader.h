@@ -28,8 +28,14 @@ public:
     // Runs the script in Sql; the last statement that returns rows is read.
     void Open() override;
     void Close() override;
-    // A table source opens only its first count rows; a query source opens fully.
+    // A table source opens only its first count rows. A query source opens fully, in a
+    // read-only transaction that Close rolls back; one that changes data is not run.
     void OpenFirst(int count) override;
+    // As OpenFirst, but a query source that changes data (or a script) runs here once,
+    // in a transaction of its own: its rows are looked at without moving, Open reads
+    // them for the copy and the Close after the copy commits; never read, it is undone.
+    void OpenFirstForCopy(int count) override;
+    TFieldType FieldKind(int column) const override;
     void GotoIndex(int index) override;
     bool HasNext() override;
     void Next() override;
@@ -58,6 +64,9 @@ private:
     void RequireValue(int column, const char* caller) const;
     void FillFieldNames();
     void ReportScriptError(const TPgScriptError& error) const;
+    void OpenQuerySample(bool forCopy);
+    // Closes the query and ends the transaction the sample or the held run began.
+    void EndRun();
 
     TPgConnection* FConnection = nullptr;
     std::unique_ptr<TPgQuery> FQuery;
@@ -66,4 +75,11 @@ private:
     int FFetchRows = DefaultFetchRows;
     // Open left the count to the query, which counts while the rows stream.
     mutable bool FCountPending = false;
+    // Inside the read-only transaction of a query's sample.
+    bool FSampling = false;
+    // The copy's run is open and not yet read: its rows are looked at from FAhead on.
+    bool FHeld = false;
+    int FAhead = 0;
+    // The run may change data: it is never run again, not even to be counted.
+    bool FChangesData = false;
 };

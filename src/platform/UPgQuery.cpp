@@ -479,6 +479,22 @@ QString TPgQuery::Text(int column) const {
     return text;
 }
 
+QString TPgQuery::TextAhead(int ahead, int column) const {
+    const int row = FRow + ahead;
+    if (ahead < 0 || row >= FBlockRows || column < 0 || column >= FieldCount())
+        throw TException(QStringLiteral("No row ") + QString::number(ahead) +
+                         QStringLiteral(" ahead in the rows at hand"));
+    if (FBlockBinary)
+        throw TException(QStringLiteral("Rows ahead are at hand in text form only"));
+    PGresult* block = FBlock.Handle();
+    if (PQgetisnull(block, row, column))
+        return {};
+    const int length = PQgetlength(block, row, column);
+    if (length == 0)
+        return QString(QLatin1String(""));
+    return QString::fromUtf8(PQgetvalue(block, row, column), length);
+}
+
 int TPgQuery::FieldIndex(const QString& name) const {
     for (size_t column = 0; column < FFields.size(); ++column)
         if (FFields[column].Name == name)

@@ -133,6 +133,10 @@ public:
     // holds no copy of the column's last value, so a walk allocates little.
     QString Text(int column) const;
 
+    // Rows of the block in hand from the current one on (none while copying), and the
+    // text of a value further on in it, so rows can be looked at without moving.
+    int RowsInHand() const { return FCopying ? 0 : FBlockRows - FRow; }
+    QString TextAhead(int ahead, int column) const;
     // The command tag and row count of a statement that is not a query.
     QString CommandTag() const { return FCommandTag; }
     qint64 RowsAffected() const { return FRowsAffected; }

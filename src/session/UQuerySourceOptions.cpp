@@ -24,9 +24,16 @@ void TQuerySourceOptions::BeforePrepare() {
 }
 
 void TQuerySourceOptions::FillTableStruct() {
+    // The sample's run tells the columns: running the query again might change data.
+    if (AllColumnNames.isEmpty())
+        Refresh();
     auto& structure = static_cast<TDBTableStruct&>(*TableStruct());
     structure.Clear();
-    structure.FetchFieldNamesAndTypes(Statement());
+    for (qsizetype c = 0; c < AllColumnNames.size(); ++c) {
+        structure.AllFieldNames << AllColumnNames[c];
+        structure.FieldTypes.insert(AllColumnNames[c],
+                                    AllColumnKinds.value(c, TFieldType::ftUnknown));
+    }
     structure.SetFieldNames(ChosenColumnNames());
 }
 

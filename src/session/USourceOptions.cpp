@@ -50,15 +50,21 @@ TDataReader& TSourceOptions::Reader() {
 
 void TSourceOptions::Refresh() {
     AllColumnNames.clear();
+    AllColumnKinds.clear();
     SampleRows.clear();
     if (FTableStruct)
         FTableStruct->Clear();
     ConfigReaderForSample();
     TDataReader& reader = Reader();
-    reader.OpenFirst(SampleRowCount);
+    if (FSamplingForCopy)
+        reader.OpenFirstForCopy(SampleRowCount);
+    else
+        reader.OpenFirst(SampleRowCount);
     try {
-        for (int c = 0; c < reader.ColumnCount(); ++c)
+        for (int c = 0; c < reader.ColumnCount(); ++c) {
             AllColumnNames << reader.FieldName(c);
+            AllColumnKinds << reader.FieldKind(c);
+        }
         while (SampleRows.size() < SampleRowCount && reader.HasNext()) {
             QStringList row;
             for (int c = 0; c < reader.ColumnCount(); ++c)
@@ -91,7 +97,14 @@ void TSourceOptions::PrepareConvert() {
     FChosenColumns = SelectedColumns;
     FChosenNames = SelectedColumnNames;
     BeforePrepare();
-    Refresh();
+    FSamplingForCopy = true;
+    try {
+        Refresh();
+    } catch (...) {
+        FSamplingForCopy = false;
+        throw;
+    }
+    FSamplingForCopy = false;
     // A copy never falls back to other columns than the ones chosen.
     for (const QString& position : SelectedColumns) {
         if (position.toInt() >= AllColumnNames.size())

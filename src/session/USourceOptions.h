@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/UFieldType.h"
 #include "engine/UPartColumnDataReader.h"
 #include "session/UDataConvertModel.h"
 
@@ -69,6 +70,8 @@ public:
     QStringList SelectedColumns;
     QStringList SelectedColumnNames;
     QStringList AllColumnNames;
+    // The kinds of all columns, from the last sample.
+    QList<TFieldType> AllColumnKinds;
     QList<QStringList> SampleRows;
 
 protected:
@@ -81,6 +84,9 @@ protected:
 
 private:
     void KeepSettledSelection();
+
+    // Set while PrepareConvert samples the source for the copy that follows.
+    bool FSamplingForCopy = false;
 
     // The selection before and after the last PrepareConvert.
     QStringList FChosenColumns;

@@ -453,3 +453,33 @@ TEST(UniDBReader, CopyGoesOnWhileTheRowsAreCounted) {
         EXPECT_EQ(f.Conn->TransactionStatus(), PQTRANS_IDLE);
     }
 }
+
+TEST(UniDBReader, AQuerySampleNeverWritesAndACopysRunIsSampledWithoutMoving) {
+    TReaderFixture f;
+    f.Db.Exec("create table queue (id int); insert into queue values (1), (2), (3)");
+    const QString deleting = "with d as (delete from queue returning *) select * from d";
+    f.Query(deleting).OpenFirst(10);
+    EXPECT_FALSE(f.Reader.HasNext());
+    f.Reader.Close();
+    EXPECT_EQ(f.Db.Scalar("select count(*) from queue"), "3");
+    EXPECT_EQ(f.Conn->TransactionStatus(), PQTRANS_IDLE);
+
+    // For the copy it runs once: the sample looks at the rows, Open reads them all.
+    f.Reader.OpenFirstForCopy(10);
+    EXPECT_EQ(ReadRows(f.Reader).size(), 3u);
+    f.Reader.Close();
+    f.Reader.Open();
+    EXPECT_EQ(f.Reader.FieldKind(0), TFieldType::ftInteger);
+    EXPECT_EQ(ReadRows(f.Reader), (std::vector<QStringList>{{"1"}, {"2"}, {"3"}}));
+    f.Reader.Close();
+    EXPECT_EQ(f.Db.Scalar("select count(*) from queue"), "0");
+    EXPECT_EQ(f.Conn->TransactionStatus(), PQTRANS_IDLE);
+
+    // A run the copy never reads is undone.
+    f.Db.Exec("insert into queue values (4)");
+    f.Reader.OpenFirstForCopy(10);
+    f.Reader.Close();
+    f.Query(deleting).OpenFirst(10);
+    f.Reader.Close();
+    EXPECT_EQ(f.Db.Scalar("select count(*) from queue"), "1");
+}

@@ -162,3 +162,43 @@ TEST_F(SessionFaults, SimilarTablesInAnotherColumnOrderMatchByName) {
     EXPECT_EQ(run.ExitCode, 0) << run.Text();
     EXPECT_EQ(TargetRows(), "a,1;b,2");
 }
+
+TEST_F(SessionFaults, AQueryThatChangesDataRunsOnce) {
+    FSource.Exec("create table queue (id int, v text); insert into queue values (1, 'a'), (2, 'b');"
+                 "create table log (n int); create sequence s");
+    FTarget.Exec("create table dst (id int, v text)");
+    struct TCase {
+        const char* Sql;
+        const char* Rows;
+        // What the source holds afterwards.
+        const char* Check;
+        const char* Expected;
+    } cases[] = {
+        {"with d as (delete from queue returning *) select * from d", "1,a;2,b",
+         "select count(*) from queue", "0"},
+        {"insert into log values (1); select * from queue", "1,a;2,b", "select count(*) from log",
+         "1"},
+        {"select nextval('s')::int as id, 'x' as v from generate_series(1, 2)", "1,x;2,x",
+         "select last_value from s", "2"},
+        {"select * from queue", "1,a;2,b", "select count(*) from queue", "2"},
+    };
+    for (const TCase& c : cases) {
+        FSource.Exec("truncate queue, log; insert into queue values (1, 'a'), (2, 'b');"
+                     "alter sequence s restart");
+        const TRowferryRun run =
+            Run({"session=" + Session("run.ulq", "ConvertType=QueryToTable\nSourceType=Query\n"
+                                                 "DestType=Table\nDestTable=dst\nLoadType=1\nSql=" +
+                                                     QString::fromLatin1(c.Sql) + "\n")});
+        EXPECT_EQ(run.ExitCode, 0) << c.Sql << run.Text();
+        EXPECT_EQ(TargetRows(), c.Rows) << c.Sql << run.Text();
+        EXPECT_EQ(FSource.Scalar(c.Check), c.Expected) << c.Sql;
+    }
+
+    // A copy that fails before it reads the run leaves the source as it was.
+    const TRowferryRun failed = Run(
+        {"session=" + Session("run.ulq", "ConvertType=QueryToTable\nSourceType=Query\n"
+                                         "DestType=Table\nDestTable=nosuch\nLoadType=1\nSql=" +
+                                             QString::fromLatin1(cases[0].Sql) + "\n")});
+    EXPECT_EQ(failed.ExitCode, 1) << failed.Text();
+    EXPECT_EQ(FSource.Scalar("select count(*) from queue"), "2");
+}
