@@ -278,6 +278,8 @@ void TPgQuery::TakeFields() {
         field.Name = FBlock.FieldName(column);
         field.Type = FBlock.FieldType(column);
         field.Modifier = FBlock.FieldModifier(column);
+        field.Table = PQftable(FBlock.Handle(), column);
+        field.TableColumn = PQftablecol(FBlock.Handle(), column);
         types.push_back(field.Type);
         FFields.push_back(std::move(field));
     }

@@ -20,6 +20,8 @@ struct TPgField {
     Oid Type = 0;
     int Modifier = -1; // the type modifier (length, precision), -1 when none
     TFieldType Kind = TFieldType::ftUnknown;
+    Oid Table = 0;       // the table the column was read from; 0 for a computed column
+    int TableColumn = 0; // its column number in that table, from 1
 };
 
 // Runs one statement and walks its rows forward. A query (SELECT, VALUES,

@@ -18,6 +18,7 @@ void TQueryModel::SetQuery(TPgQuery* query) {
     FKinds.clear();
     FRows.clear();
     FFailed = false;
+    FEditable = false;
     if (FQuery) {
         for (const TPgField& field : FQuery->Fields()) {
             FFieldNames.push_back(field.Name);
@@ -78,6 +79,22 @@ QVariant TQueryModel::headerData(int section, Qt::Orientation orientation, int r
     if (orientation == Qt::Horizontal)
         return section < FieldCount() ? FFieldNames[section] : QVariant();
     return section + 1; // record numbers from 1
+}
+
+Qt::ItemFlags TQueryModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (FEditable && index.isValid())
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+bool TQueryModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!FEditable || role != Qt::EditRole || !index.isValid() || index.row() >= rowCount())
+        return false;
+    const QString text = value.toString();
+    if (text != FRows[index.row()][index.column()])
+        Q_EMIT EditRequested(index.row(), index.column(), text);
+    return false;
 }
 
 bool TQueryModel::canFetchMore(const QModelIndex& parent) const {

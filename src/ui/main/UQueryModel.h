@@ -36,18 +36,26 @@ public:
     // The value as the server sent it; a null QString for NULL.
     QString Value(int row, int column) const { return FRows.at(row).at(column); }
     void SetValue(int row, int column, const QString& value);
+    const std::vector<QString>& Row(int row) const { return FRows.at(row); }
+    // Editable cells hand an edit to EditRequested instead of taking it; the
+    // value shows once written (SetValue).
+    void SetEditable(bool editable) { FEditable = editable; }
+    bool Editable() const { return FEditable; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
 
 Q_SIGNALS:
     // A fetch failed (the connection went away, the query raised on a later row).
     void FetchFailed(const QString& message);
+    void EditRequested(int row, int column, const QString& value);
 
 private:
     TPgQuery* FQuery = nullptr;
@@ -55,4 +63,5 @@ private:
     std::vector<TFieldType> FKinds;
     std::vector<std::vector<QString>> FRows;
     bool FFailed = false;
+    bool FEditable = false;
 };

@@ -3,6 +3,7 @@
 #include "app/ULogger.h"
 #include "db/UDBObjectFactory.h"
 #include "db/UDefinedValuesParser.h"
+#include "db/USqlEditTarget.h"
 #include "db/USqlScriptRunner.h"
 #include "platform/UPgConnection.h"
 #include "platform/UPgQuery.h"
@@ -15,6 +16,8 @@
 #include "ui_SqlForm.h"
 
 #include "ui/main/UQsci.h"
+#include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QFile>
 #include <QFileInfo>
@@ -50,14 +53,50 @@ struct TSqlSession {
     std::unique_ptr<TPgConnection> Connection;
     std::unique_ptr<TPgQuery> Query;
     std::unique_ptr<TSqlScriptRunner> Runner;
+    // Edits of the grid: a session of their own, so that each commits at once and
+    // none waits inside the transaction of the rows still being read.
+    std::unique_ptr<TPgConnection> EditConnection = std::make_unique<TPgConnection>();
     std::atomic<qint64> Progress{0};
     std::mutex NoticesLock;
     QStringList Notices;
 };
 
+// What a run hands back to the window.
+struct TSqlFormRun {
+    TSqlRunOutcome Outcome;
+    TSqlEditTarget EditTarget;
+};
+
 namespace {
 const QString SqlFilter = QStringLiteral("Sql file (*.sql)|*.sql");
 constexpr int MaxColumnWidth = 200;
+
+bool IsTextKind(TFieldType kind) {
+    switch (kind) {
+    case TFieldType::ftString:
+    case TFieldType::ftWideString:
+    case TFieldType::ftFixedChar:
+    case TFieldType::ftFixedWideChar:
+    case TFieldType::ftMemo:
+    case TFieldType::ftWideMemo:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Whether the rows can be edited, asked beside the open cursor without harming it.
+TSqlEditTarget FindEditTarget(TSqlSession& session) {
+    try {
+        return InSavepoint(*session.Connection, QStringLiteral("rowferry_edit_target"), [&] {
+            return TSqlEditTarget::Find(*session.Connection, session.Query->Fields());
+        });
+    } catch (const TException& e) {
+        TSqlEditTarget target;
+        target.ReadOnlyReason = QStringLiteral("Read-only: ") + e.Message();
+        return target;
+    }
+}
 
 void SetIcon(QToolButton* button, QStyle::StandardPixmap icon) {
     button->setIcon(button->style()->standardIcon(icon));
@@ -69,7 +108,8 @@ TSqlForm::TSqlForm(TDBObjectFactory& factory, QWidget* parent)
     : QWidget(parent), FUi(std::make_unique<Ui::SqlForm>()),
       FSession(std::make_shared<TSqlSession>()),
       FVariables(std::make_unique<TDefinedValuesParser>()),
-      FRecentFiles(std::make_unique<TSqlMruList>()) {
+      FRecentFiles(std::make_unique<TSqlMruList>()),
+      FEditTarget(std::make_unique<TSqlEditTarget>()) {
     FUi->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
     SetupSqlEditor(*FUi->edtSql);
@@ -86,6 +126,7 @@ TSqlForm::TSqlForm(TDBObjectFactory& factory, QWidget* parent)
         FUi->SqlStatusBar->showMessage(message);
     });
     connect(FUi->SqlGrid, &TPanDBGrid::CellClicked, this, &TSqlForm::CellClicked);
+    connect(FModel, &TQueryModel::EditRequested, this, &TSqlForm::WriteCell);
     FUi->splSql->setStretchFactor(0, 1);
     FUi->splSql->setStretchFactor(1, 1);
     SetupActions();
@@ -135,6 +176,7 @@ void TSqlForm::SetupActions() {
     connect(FUi->actClear, &QAction::triggered, this, [this] { FUi->edtSql->clear(); });
     connect(FUi->actPause, &QAction::triggered, this, &TSqlForm::StopSql);
     connect(FUi->actCopyGrid, &QAction::triggered, FUi->SqlGrid, &TPanDBGrid::CopyToClipboard);
+    connect(FUi->actPasteGrid, &QAction::triggered, this, &TSqlForm::PasteToGrid);
     connect(FUi->tbLoad, &QToolButton::clicked, this, &TSqlForm::OpenFile);
     connect(FUi->tbSave, &QToolButton::clicked, this, &TSqlForm::SaveFile);
     connect(FUi->btnWrap, &QToolButton::toggled, this, [this](bool on) {
@@ -299,23 +341,32 @@ void TSqlForm::RunSql() {
     FSession->Connection->SetParams(logon->Params());
     SetRunning(true);
     std::shared_ptr<TSqlSession> session = FSession;
-    RunOffThread<TSqlRunOutcome>(
-        this, [session, script] { return session->Runner->Run(script); },
-        [this](TSqlRunOutcome outcome) { Finish(outcome); },
+    RunOffThread<TSqlFormRun>(
+        this,
+        [session, script] {
+            TSqlFormRun run{session->Runner->Run(script), {}};
+            if (run.Outcome.HasRows)
+                run.EditTarget = FindEditTarget(*session);
+            return run;
+        },
+        [this](TSqlFormRun run) { Finish(run.Outcome, run.EditTarget); },
         [this](const QString& message) {
             TSqlRunOutcome outcome;
             outcome.Error = message;
-            Finish(outcome);
+            Finish(outcome, {});
         });
 }
 
 void TSqlForm::StopSql() {
-    if (FRunning)
-        FSession->Runner->Stop();
+    if (!FRunning)
+        return;
+    FSession->Runner->Stop();
+    FSession->EditConnection->Cancel();
 }
 
-void TSqlForm::Finish(const TSqlRunOutcome& outcome) {
+void TSqlForm::Finish(const TSqlRunOutcome& outcome, const TSqlEditTarget& editTarget) {
     SetRunning(false);
+    *FEditTarget = editTarget;
     FElapsed = ElapsedSeconds();
     FAffectedTotal = outcome.Affected;
     RemoveFirstInfoLine();
@@ -329,6 +380,7 @@ void TSqlForm::Finish(const TSqlRunOutcome& outcome) {
         AddInfo(QStringLiteral("Stopped by the user."));
     if (outcome.HasRows) {
         FModel->SetQuery(FSession->Query.get());
+        FModel->SetEditable(FEditTarget->Editable());
         FUi->SqlGrid->resizeColumnsToContents();
         QHeaderView* header = FUi->SqlGrid->horizontalHeader();
         for (int column = 0; column < FModel->columnCount(); ++column)
@@ -349,9 +401,51 @@ void TSqlForm::UpdateStatus() {
         return;
     // The count is of the rows read: counting apart would run the statement twice.
     const QString more = FModel->AllFetched() ? QString() : QStringLiteral("+");
-    FUi->SqlStatusBar->showMessage(QStringLiteral("%1%2 record(s)  %3 second(s)")
-                                       .arg(FModel->rowCount())
-                                       .arg(more, FElapsed));
+    QString status = QStringLiteral("%1%2 record(s)  %3 second(s)")
+                         .arg(FModel->rowCount())
+                         .arg(more, FElapsed);
+    if (!FEditTarget->Editable())
+        status += QStringLiteral("  ") + FEditTarget->ReadOnlyReason;
+    FUi->SqlStatusBar->showMessage(status);
+}
+
+void TSqlForm::WriteCell(int row, int column, const QString& text) {
+    if (FRunning || !FModel->Query() || row < 0 || column < 0 || row >= FModel->rowCount() ||
+        column >= FModel->FieldCount())
+        return;
+    if (!FEditTarget->Editable()) {
+        UpdateStatus();
+        return;
+    }
+    const std::optional<QString> value =
+        text.isEmpty() && !IsTextKind(FModel->FieldKind(column)) ? std::nullopt
+                                                                 : std::optional<QString>(text);
+    FSession->EditConnection->SetParams(FSession->Connection->Params());
+    SetRunning(true);
+    std::shared_ptr<TSqlSession> session = FSession;
+    RunOffThread<std::optional<QString>>(
+        this,
+        [session, target = *FEditTarget, values = FModel->Row(row), column, value] {
+            session->EditConnection->Open();
+            return target.Update(*session->EditConnection, values, column, value);
+        },
+        [this, row, column](std::optional<QString> stored) {
+            SetRunning(false);
+            FModel->SetValue(row, column, stored.value_or(QString()));
+            FUi->SqlStatusBar->showMessage(QStringLiteral("1 row updated."));
+        },
+        [this](const QString& message) {
+            SetRunning(false);
+            AddInfo(message, Qt::red);
+            AddInfo(QString());
+            FUi->SqlStatusBar->showMessage(QStringLiteral("Update failed: ") + message);
+        });
+}
+
+void TSqlForm::PasteToGrid() {
+    const QModelIndex current = FUi->SqlGrid->currentIndex();
+    if (current.isValid())
+        WriteCell(current.row(), current.column(), QApplication::clipboard()->text());
 }
 
 bool TSqlForm::LoadFromFile(const QString& fileName) {

@@ -16,6 +16,7 @@ class TDefinedValuesParser;
 class TQueryModel;
 class TSqlMruList;
 class TTextViewer;
+struct TSqlEditTarget;
 struct TSqlRunOutcome;
 struct TSqlSession;
 
@@ -47,6 +48,12 @@ public:
     void StopSql();
     bool IsRunning() const { return FRunning; }
 
+    // Writes a value into a cell of the result's table (an UPDATE by its primary
+    // key), off the window thread; when the rows can not be edited the status bar
+    // says why. Empty text is NULL, except in text columns.
+    void WriteCell(int row, int column, const QString& text);
+    void PasteToGrid();
+
     // Runs the statement in a new window shown as a modal dialog.
     static void ShowModal(TDBObjectFactory& factory, const QString& sql, QWidget* parent);
 
@@ -63,7 +70,7 @@ private:
     void SetupActions();
     void SetupMenus();
     void SetRunning(bool running);
-    void Finish(const TSqlRunOutcome& outcome);
+    void Finish(const TSqlRunOutcome& outcome, const TSqlEditTarget& editTarget);
     void ShowGrid(bool grid);
     void AddInfo(const QString& text, const QColor& color = Qt::black);
     void RemoveFirstInfoLine();
@@ -82,6 +89,7 @@ private:
     std::shared_ptr<TSqlSession> FSession;
     std::unique_ptr<TDefinedValuesParser> FVariables;
     std::unique_ptr<TSqlMruList> FRecentFiles;
+    std::unique_ptr<TSqlEditTarget> FEditTarget;
     TTextViewer* FTextViewer = nullptr; // a window of its own, deleted with this one
     TQueryModel* FModel = nullptr;
     QTimer* FProgressTimer = nullptr;

@@ -10,6 +10,9 @@
 
 #include "ui/main/UQsci.h"
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
 #include <QElapsedTimer>
 #include <QStatusBar>
 #include <QTest>
@@ -186,6 +189,88 @@ TEST_F(SqlWindow, CopyFollowsHowTheGridWasSelected) {
     grid->SetSelectMode(TGridSelectMode::All);
     EXPECT_EQ(grid->CopyText(), "n\ts\r\n1\ta\r\n2\t\r\n3\tc\r\n");
     EXPECT_EQ(grid->CurrentRecNo(), 2);
+}
+
+} // namespace
+
+namespace {
+
+class SqlWindowEdits : public SqlWindow {
+protected:
+    // Types into a cell through the grid's own editor.
+    void Type(int row, int column, const QString& text) {
+        const QModelIndex index = Model()->index(row, column);
+        Grid()->setCurrentIndex(index);
+        Grid()->edit(index);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->clear();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents(); // the editor's data is committed from the queue
+        ASSERT_TRUE(BackgroundTask::WaitForAll(30000));
+    }
+    std::string Db(const std::string& sql) { return Databases.Source->Scalar(sql); }
+};
+
+TEST_F(SqlWindowEdits, AnEditWritesTheCellOfThatRowByItsKey) {
+    Run("select credit, name, id from shop.customers where id in (1, 2) order by id");
+    ASSERT_TRUE(GridShown()) << Info().toStdString();
+    EXPECT_TRUE(Model()->flags(Model()->index(0, 1)) & Qt::ItemIsEditable) << Status().toStdString();
+    Type(0, 1, "O'Neil \"Jr\"");
+    EXPECT_EQ(Db("select name from shop.customers where id = 1"), "O'Neil \"Jr\"");
+    EXPECT_EQ(Model()->Value(0, 1), "O'Neil \"Jr\"");
+    EXPECT_EQ(Status(), "1 row updated.");
+    Type(1, 0, "");
+    EXPECT_EQ(Db("select coalesce(credit::text, 'NULL') from shop.customers where id = 2"), "NULL");
+    EXPECT_TRUE(Model()->Value(1, 0).isNull());
+    Type(1, 0, "12.5");
+    EXPECT_EQ(Model()->Value(1, 0), "12.50") << "the value as the server stores it";
+
+    QApplication::clipboard()->setText("Pasted");
+    Grid()->setCurrentIndex(Model()->index(1, 1));
+    GetControl<QAction>(Form, "actPasteGrid")->trigger();
+    ASSERT_TRUE(BackgroundTask::WaitForAll(30000));
+    EXPECT_EQ(Db("select string_agg(name, ',' order by id) from shop.customers where id <= 3"),
+              "O'Neil \"Jr\",Pasted," + Db("select name from shop.customers where id = 3"));
+}
+
+TEST_F(SqlWindowEdits, AnEditOfARowDeletedMeanwhileIsReportedAndWritesNothing) {
+    Run("select id, name from shop.customers where id = 5");
+    ASSERT_TRUE(GridShown()) << Info().toStdString();
+    Databases.Source->Exec("delete from shop.order_items where order_id in (select id from shop.orders where customer_id = 5)");
+    Databases.Source->Exec("delete from shop.orders where customer_id = 5");
+    Databases.Source->Exec("delete from shop.customers where id = 5");
+    Type(0, 1, "Ghost");
+    EXPECT_TRUE(Status().startsWith("Update failed: The row is no longer in shop.customers")) << Status().toStdString();
+    EXPECT_EQ(InfoColor("The row is no longer"), QColor(Qt::red));
+    EXPECT_NE(Model()->Value(0, 1), "Ghost");
+    EXPECT_EQ(Db("select count(*) from shop.customers where name = 'Ghost'"), "0");
+}
+
+TEST_F(SqlWindowEdits, RowsThatCanNotBeMatchedByAKeyAreReadOnlyAndSayWhy) {
+    Databases.Source->Exec("create table shop.nokey(a int); insert into shop.nokey values (1), (1)");
+    const struct {
+        const char* Sql;
+        const char* Reason;
+    } cases[] = {
+        {"select name from shop.customers", "Read-only: the primary key column \"id\" of shop.customers is not in the result."},
+        {"select order_id, sku from shop.order_items", "Read-only: the primary key column \"line_no\" of shop.order_items is not in the result."},
+        {"select c.id, o.id from shop.customers c join shop.orders o on o.customer_id = c.id", "Read-only: the rows come from more than one table."},
+        {"select id, upper(name) from shop.customers", "Read-only: column \"upper\" is not a column of a table."},
+        {"select * from shop.nokey", "Read-only: table shop.nokey has no primary key."},
+    };
+    for (const auto& c : cases) {
+        Run(c.Sql);
+        ASSERT_TRUE(GridShown()) << c.Sql;
+        EXPECT_TRUE(Status().endsWith(QString("  ") + c.Reason)) << c.Sql << ": " << Status().toStdString();
+        EXPECT_FALSE(Model()->flags(Model()->index(0, 0)) & Qt::ItemIsEditable) << c.Sql;
+    }
+    QApplication::clipboard()->setText("2");
+    Grid()->setCurrentIndex(Model()->index(0, 0));
+    GetControl<QAction>(Form, "actPasteGrid")->trigger();
+    ASSERT_TRUE(BackgroundTask::WaitForAll(30000));
+    EXPECT_EQ(Db("select string_agg(a::text, ',') from shop.nokey"), "1,1");
 }
 
 } // namespace
