@@ -9,6 +9,7 @@
 #include "db/UDBObjectFactory.h"
 #include "db/URttiUtil.h"
 #include "platform/UPgConnection.h"
+#include "platform/UStopSignals.h"
 
 namespace {
 
@@ -111,8 +112,12 @@ bool TDBConvertApp::RunCommandLine() {
     processor.SetSourceDBFactory(FSourceDBFactory.get());
     processor.SetTargetDBFactory(FTargetDBFactory);
     processor.SetSessionObjectFactory(GetSessionObjectFactory());
+    CatchStopSignals();
     const bool result = processor.Execute();
     FExitStatus = processor.ExitStatus();
+    // As a shell reports a process that a signal ended.
+    if (const int signal = StopSignal())
+        FExitStatus = 128 + signal;
     return result;
 }
 

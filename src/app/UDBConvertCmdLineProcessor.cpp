@@ -8,6 +8,7 @@
 #include "db/UDBObjectFactory.h"
 #include "db/UUniSqlExecutor.h"
 #include "engine/ULogConvertOutputer.h"
+#include "platform/UStopSignals.h"
 #include "session/UConvertSession.h"
 #include "session/UConvertSessionExecutor.h"
 #include "session/UConvertSessionObjectFactory.h"
@@ -184,6 +185,8 @@ void TDBConvertCmdLineProcessor::RunWorkspace() {
     }
     Log().Info(FWorkspaceFileName);
     for (const QString& line : ReadLines(FWorkspaceFileName)) {
+        if (StopSignal())
+            break;
         FSessionFileName = line;
         RunSession();
     }
@@ -247,6 +250,14 @@ TRunOutcome TConvertSessionCmdHandler::Run(const QString& sessionFile, const QSt
         FSessionObjectFactory->NewExecutor(sessionFile);
     executor->SetSession(session.get());
     executor->SetOutputer(outputer.get());
+    // SIGINT and SIGTERM stop the run as the Stop button does.
+    bool stopping = false;
+    executor->SetAfterRecordHook([&] {
+        if (!stopping && StopSignal()) {
+            stopping = true;
+            executor->Stop();
+        }
+    });
     executor->Execute();
     TRunOutcome outcome = TRunOutcome::Succeeded;
     if (executor->RunFailed() || executor->FailedItemCount() > 0)

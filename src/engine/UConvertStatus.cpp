@@ -16,6 +16,7 @@ void TConvertStatus::Start() {
     ErrorCount = 0;
     Stopped = false;
     Failed = false;
+    RolledBack = false;
     StopReason.clear();
     LastError.clear();
     StartTick = TickCount();

@@ -31,12 +31,20 @@ public:
     // The item failed as a whole (it could not start, or finishing the writer failed),
     // so its counts are not the target's.
     bool Failed = false;
+    // The writer rolled its work back: the target is as it was before the item.
+    bool RolledBack = false;
 
     TEvent OnStart;
     TEvent OnEnd;
     TEvent OnError;
     TEvent OnStop;
     TEvent OnProgress;
+
+    // What the log says of an item whose writer rolled its work back.
+    static QString RolledBackText() {
+        return QStringLiteral("The target table is left as it was: what this item wrote was "
+                              "rolled back.");
+    }
 
     double Elapsed() const;
     // Every record came through: no error, no stop, no failure.

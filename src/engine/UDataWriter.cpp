@@ -77,6 +77,16 @@ int TDataWriter::StoredRows() const {
 
 void TDataWriter::AbandonWork() {}
 
+void TDataWriter::StopWork() {
+    AfterWork();
+}
+
+void TDataWriter::FlushWork() {}
+
+bool TDataWriter::RolledBack() const {
+    return false;
+}
+
 QString TextOfRawValue(QByteArrayView text, bool isNull) {
     if (isNull)
         return QString();

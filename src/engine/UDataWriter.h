@@ -77,6 +77,15 @@ public:
     // Ends a work that failed midway instead of AfterWork: records still held are
     // dropped, and a work done in one transaction is rolled back. Raises nothing.
     virtual void AbandonWork();
+    // Ends a work stopped before its end (by the user or the error limit) instead of
+    // AfterWork: a work done in one transaction is rolled back; other writers write
+    // the records they hold, as AfterWork does.
+    virtual void StopWork();
+    // Writes the records still held before AfterWork, so that every refused record is
+    // known while the work can still be stopped; base does nothing.
+    virtual void FlushWork();
+    // True when the last work was rolled back as a whole: the target is as it was.
+    virtual bool RolledBack() const;
 
     QString Describe() const;
 };

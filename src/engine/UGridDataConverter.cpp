@@ -266,20 +266,27 @@ void TGridDataConverter::EndConvert() {
                              .arg(Status().Total));
     try {
         if (FinishesWriter()) {
+            // A work cut short is not finished as if it had come to its end; the records
+            // the writer still holds may cut it short too.
+            bool cut = IsStopRequested() || !Status().StopReason.isEmpty();
+            if (!cut) {
+                Debug(QStringLiteral("TGridDataConverter.EndConvert DataWriter.FlushWork"));
+                TakeWriterOutcome(CallWriter(&TDataWriter::FlushWork));
+                cut = ErrorLimitExceeded();
+            }
             Debug(QStringLiteral("TGridDataConverter.EndConvert DataWriter.AfterWork"));
-            const TWriteOutcome outcome = CallWriter(&TDataWriter::AfterWork);
-            const int refused = RejectRows(outcome.Rejected);
-            Status().Current = std::max(0, Status().Current - refused);
-            if (outcome.Failed && FWriter->TargetLost())
-                throw TException(LostTargetText + outcome.Message);
-            // Records still queued in the writer are lost: the item as a whole failed.
-            if (outcome.Failed && refused == 0)
-                throw TException(outcome.Message);
+            TakeWriterOutcome(CallWriter(cut ? &TDataWriter::StopWork : &TDataWriter::AfterWork));
+            if (FWriter->RolledBack()) {
+                Status().RolledBack = true;
+                TakeStoredRows();
+            }
         }
         Debug(QStringLiteral("TGridDataConverter.EndConvert Done"));
     } catch (const std::exception& error) {
         Status().Failed = true;
         Status().Stopped = IsStopRequested();
+        FWriter->AbandonWork();
+        Status().RolledBack = FWriter->RolledBack();
         TakeStoredRows();
         IndexError(ExceptionMessage(error));
         return;
@@ -290,11 +297,24 @@ void TGridDataConverter::EndConvert() {
     TIterativeConverter::EndConvert();
 }
 
+// The records the writer refused at the end of the work count; a failure that they do
+// not explain fails the item.
+void TGridDataConverter::TakeWriterOutcome(const TWriteOutcome& outcome) {
+    const int refused = RejectRows(outcome.Rejected);
+    Status().Current = std::max(0, Status().Current - refused);
+    if (outcome.Failed && FWriter->TargetLost())
+        throw TException(LostTargetText + outcome.Message);
+    // Records still queued in the writer are lost: the item as a whole failed.
+    if (outcome.Failed && refused == 0)
+        throw TException(outcome.Message);
+}
+
 void TGridDataConverter::Abandon() {
     if (!FWriter)
         return;
     if (FinishesWriter() || FWriter->TargetLost())
         FWriter->AbandonWork();
+    Status().RolledBack = FWriter->RolledBack();
     TakeStoredRows();
 }
 

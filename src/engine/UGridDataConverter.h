@@ -44,6 +44,7 @@ private:
     void OfferBinaryRows();
     void TakeTotal();
     void TakeStoredRows();
+    void TakeWriterOutcome(const TWriteOutcome& outcome);
     bool StartsWriter() const;
     bool FinishesWriter() const;
     // Each refused record of a batch is one error and one rejected-row line.

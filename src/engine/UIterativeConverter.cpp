@@ -81,14 +81,21 @@ void TIterativeConverter::RunLoop() {
 bool TIterativeConverter::IsStopped() {
     if (FStopRequested)
         return true;
-    if (FMaxErrors > 0 && FStatus.ErrorCount > FMaxErrors) {
-        FStatus.StopReason = QStringLiteral("Maxinum error count (") + QString::number(FMaxErrors) +
-                             QStringLiteral(") exceeded. ");
+    if (ErrorLimitExceeded())
+        return true;
+    return !NoTotal() && FStatus.Total < CurrentIndex();
+}
+
+bool TIterativeConverter::ErrorLimitExceeded() {
+    if (FMaxErrors <= 0 || FStatus.ErrorCount <= FMaxErrors)
+        return false;
+    if (FStatus.StopReason.isEmpty()) {
+        FStatus.StopReason = QStringLiteral("Maxinum error count (") +
+                             QString::number(FMaxErrors) + QStringLiteral(") exceeded. ");
         TLog::GetLogger().Info(FStatus.StopReason);
         FStatus.FireStop();
-        return true;
     }
-    return !NoTotal() && FStatus.Total < CurrentIndex();
+    return true;
 }
 
 void TIterativeConverter::DoAfterConvertOneRecord() {

@@ -50,6 +50,9 @@ public:
 protected:
     void DoAfterConvertOneRecord();
     bool IsStopped();
+    // True when the failed records exceed the limit; the first time it says so, the stop
+    // reason is set and reported.
+    bool ErrorLimitExceeded();
     // Counts one failed record.
     void AddError() { ++FStatus.ErrorCount; }
     void RecordError(const QString& text, const QString& message);

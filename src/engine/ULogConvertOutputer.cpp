@@ -24,4 +24,6 @@ void TLogConvertOutputer::HandleEnd(const TConvertStatus& status) {
         summary += QStringLiteral(".  ") + QString::number(status.ErrorCount) +
                    QStringLiteral(" rows can not convert.");
     Output(summary);
+    if (status.RolledBack)
+        Output(TConvertStatus::RolledBackText());
 }

@@ -36,33 +36,44 @@ void TUniDBWriter::BeforeWork() {
     FRejectedAtFinish.clear();
     FLastFailure.clear();
     FStoredAtFinish = 0;
+    FRolledBack = false;
     if (FieldNames().isEmpty())
         throw TException(QStringLiteral("FieldNames is not init."));
     if (!FConnection)
         throw TException(QStringLiteral("TUniDBWriter has no connection"));
     DoBeforeWork();
-    PrepareTarget();
-    DoBeforeExecutor();
-    SelectWriteMode();
-    if (FWriteMode == QLatin1String("copy"))
-        FExecutor = std::make_unique<TCopyExecutor>();
-    else if (FWriteMode == QLatin1String("keyed_copy"))
-        FExecutor = std::make_unique<TKeyedCopyExecutor>();
-    else if (FWriteMode == QLatin1String("values_array"))
-        FExecutor = std::make_unique<TValuesArrayExecutor>();
-    else
-        FExecutor = std::make_unique<TOneByOneExecutor>();
-    TLog::GetLogger().Info(Desc() + QStringLiteral(", written through ") + WriteRoad());
-    FExecutor->SetSqlCreator(&SqlCreator());
-    FExecutor->SetFieldNames(FieldNames());
-    FExecutor->SetConnection(FConnection);
-    FExecutor->Start();
+    try {
+        PrepareTarget();
+        DoBeforeExecutor();
+        SelectWriteMode();
+        if (FWriteMode == QLatin1String("copy"))
+            FExecutor = std::make_unique<TCopyExecutor>();
+        else if (FWriteMode == QLatin1String("keyed_copy"))
+            FExecutor = std::make_unique<TKeyedCopyExecutor>();
+        else if (FWriteMode == QLatin1String("values_array"))
+            FExecutor = std::make_unique<TValuesArrayExecutor>();
+        else
+            FExecutor = std::make_unique<TOneByOneExecutor>();
+        TLog::GetLogger().Info(Desc() + QStringLiteral(", written through ") + WriteRoad());
+        FExecutor->SetSqlCreator(&SqlCreator());
+        FExecutor->SetFieldNames(FieldNames());
+        FExecutor->SetConnection(FConnection);
+        FExecutor->Start();
+    } catch (...) {
+        AbandonWork();
+        throw;
+    }
 }
 
 // Replace empties the table first: truncate, or delete where truncating is not allowed.
 void TUniDBWriter::PrepareTarget() {
     if (LoadType().toLower() != QLatin1String("replace"))
         return;
+    // Emptying and filling commit together: until then every reader sees the old rows.
+    if (!FConnection->InTransaction()) {
+        FConnection->Begin();
+        FInTransaction = true;
+    }
     try {
         ExecuteStatement(*FConnection,
                          [&] { return FConnection->Exec(SqlCreator().GetTruncateSql()); });
@@ -127,9 +138,20 @@ void TUniDBWriter::AfterWork() {
             executor->Finish();
         } catch (...) {
             keep();
+            RollBack();
             throw;
         }
         keep();
+    }
+    if (FInTransaction) {
+        FInTransaction = false;
+        try {
+            FConnection->Commit();
+        } catch (...) {
+            FRolledBack = true;
+            FStoredAtFinish = 0;
+            throw;
+        }
     }
     DoAfterWork();
 }
@@ -139,6 +161,34 @@ void TUniDBWriter::AbandonWork() {
         FStoredAtFinish = FExecutor->StoredRows();
     // Its destructor drops an unfinished chunk.
     FExecutor.reset();
+    RollBack();
+}
+
+void TUniDBWriter::FlushWork() {
+    if (FExecutor)
+        FExecutor->Finish();
+}
+
+void TUniDBWriter::StopWork() {
+    if (FInTransaction)
+        AbandonWork();
+    else
+        AfterWork();
+}
+
+// Drops the work's own transaction, and with it everything the work wrote.
+void TUniDBWriter::RollBack() {
+    if (!FInTransaction)
+        return;
+    FInTransaction = false;
+    FRolledBack = true;
+    FStoredAtFinish = 0;
+    try {
+        if (FConnection->IsConnected())
+            FConnection->Rollback();
+    } catch (const std::exception&) {
+        // The server drops a transaction whose session failed.
+    }
 }
 
 bool TUniDBWriter::IsBatchMode() const {
@@ -162,6 +212,9 @@ bool TUniDBWriter::TargetLost() const {
 }
 
 int TUniDBWriter::StoredRows() const {
+    // Nothing of a work in one transaction is stored before its commit.
+    if (FInTransaction || FRolledBack)
+        return 0;
     return FExecutor ? FExecutor->StoredRows() : FStoredAtFinish;
 }
 

@@ -11,6 +11,8 @@ class TPgConnection;
 // (a prepared statement per record), "values_array" (multi-row inserts), "copy"
 // (COPY in chunks, a refused chunk written again through multi-row inserts) or
 // "keyed_copy" (Update and Upsert: COPY into a temporary table, then set statements).
+// Replace empties the table and writes the records in one transaction, so a work that
+// fails or stops leaves the table as it was; the other load types commit as they go.
 class TUniDBWriter : public TDBWriter {
 public:
     TUniDBWriter();
@@ -34,6 +36,9 @@ public:
     bool TargetLost() const override;
     int StoredRows() const override;
     void AbandonWork() override;
+    void StopWork() override;
+    void FlushWork() override;
+    bool RolledBack() const override { return FRolledBack; }
 
     // Sets WriteMode; "one_by_one" here.
     virtual void SelectWriteMode();
@@ -52,6 +57,7 @@ protected:
 
 private:
     void PrepareTarget();
+    void RollBack();
     TDBWriteExecutor& Executor() const;
 
     TPgConnection* FConnection = nullptr;
@@ -61,4 +67,7 @@ private:
     std::vector<TRejectedRow> FRejectedAtFinish;
     QString FLastFailure;
     int FStoredAtFinish = 0;
+    // The work's own transaction is open (Replace).
+    bool FInTransaction = false;
+    bool FRolledBack = false;
 };

@@ -214,8 +214,11 @@ void TConvertSessionExecutor::FinishSharedWriter() {
 // The item failed midway: what it wrote before is still counted.
 void TConvertSessionExecutor::HandleConvertFailure(const QString& message, const QString& name) {
     HandleFailure(message, QStringLiteral("GridDataConverter.Execute"));
-    const int written = FConverter->Status().Current;
-    if (written > 0)
+    const TConvertStatus& status = FConverter->Status();
+    const int written = status.Current;
+    if (status.RolledBack)
+        Output(TConvertStatus::RolledBackText());
+    else if (written > 0)
         Output(QStringLiteral("Records written by this item before it failed: ") +
                QString::number(written));
     FTotalRecords += written;
@@ -242,6 +245,10 @@ void TConvertSessionExecutor::ReportBatchRow(const QString& result) {
     if (result != QLatin1String("Failed"))
         FBatchOutputer->ItemRecords(FConverter->Status().Current);
     FBatchOutputer->ItemTarget(FConvertSession->GetDestName());
+}
+
+void TConvertSessionExecutor::SetAfterRecordHook(std::function<void()> hook) {
+    FConverter->SetAfterRecordHook(std::move(hook));
 }
 
 void TConvertSessionExecutor::Stop() {

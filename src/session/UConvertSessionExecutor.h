@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <atomic>
 #include <exception>
+#include <functional>
 #include <memory>
 
 class TBatchOutputer;
@@ -30,6 +31,8 @@ public:
 
     // Not owned; optional.
     void SetBatchOutputer(TBatchOutputer* outputer) { FBatchOutputer = outputer; }
+    // Called after every record of every item (a command-line run looks for signals).
+    void SetAfterRecordHook(std::function<void()> hook);
     TGridDataConverter& Converter() const { return *FConverter; }
 
     // The results of the last run.

@@ -16,3 +16,8 @@ void TSharedDestinationWriter::AbandonWork() {
     FFinished = true;
     FInner->AbandonWork();
 }
+
+void TSharedDestinationWriter::StopWork() {
+    FFinished = true;
+    FInner->StopWork();
+}

@@ -30,6 +30,9 @@ public:
     bool TargetLost() const override { return FInner->TargetLost(); }
     int StoredRows() const override { return FInner->StoredRows(); }
     void AbandonWork() override;
+    void StopWork() override;
+    void FlushWork() override { FInner->FlushWork(); }
+    bool RolledBack() const override { return FInner->RolledBack(); }
 
     bool Started() const { return FStarted; }
     // Begun and not finished: records may wait in the writer.

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 #include <memory>
+#include <signal.h>
 
 namespace {
 
@@ -72,7 +73,7 @@ std::string Count(const TTestDatabase& db, const char* table) {
 
 // A copy of 20,000 rows whose connection to one side is ended from outside at row 5000.
 class CopyFaults : public ::testing::Test {
-protected:
+public:
     void SetUp() override {
         FSource.Exec("create table src (id int primary key, name text);"
                            "insert into src select g, 'name ' || g from generate_series(1, " +
@@ -90,18 +91,32 @@ protected:
         config.write(on ? "[DBWrite]\r\nUseCopy=1\r\n" : "[DBWrite]\r\nUseCopy=0\r\n");
     }
 
-    // Runs the session; when the lock's waiter shows up on the side given, its backend is
-    // ended and the lock let go.
-    TRowferryRun Run(const QString& load, const TTestDatabase& side, TAdvisoryLock& lock,
-                     TWaiter& ended, const std::string& avoid = "\x01") {
+    TRowferryRun Run(const QString& load, const std::function<void(qint64)>& during) {
         const QString session =
             WriteSessionFile(FDir, "copy.uld",
                              "[Load]\n" + load + LogonSection("SourceDB", FSource) +
                                  LogonSection("TargetDB", FTarget));
-        return RunRowferry({"session=" + session}, FDir.filePath("run.log"), [&](qint64) {
+        return RunRowferry({"session=" + session}, FDir.filePath("run.log"), during);
+    }
+
+    // Runs the session; when the lock's waiter shows up on the side given, its backend is
+    // ended and the lock let go.
+    TRowferryRun Run(const QString& load, const TTestDatabase& side, TAdvisoryLock& lock,
+                     TWaiter& ended, const std::string& avoid = "\x01") {
+        return Run(load, [&](qint64) {
             ended = WaitForLockWaiter(side, avoid);
             if (!ended.Pid.empty())
                 side.Exec("select pg_terminate_backend(" + ended.Pid + ")");
+            lock.Release();
+        });
+    }
+
+    // Runs the session; when the source waits at row 5000 the program gets the signal.
+    TRowferryRun RunSignalled(const QString& load, int signal) {
+        TAdvisoryLock lock(FSource);
+        return Run(load, [&](qint64 pid) {
+            EXPECT_FALSE(WaitForLockWaiter(FSource, "count(").Pid.empty());
+            kill(pid_t(pid), signal);
             lock.Release();
         });
     }
@@ -188,4 +203,81 @@ TEST_F(CopyFaults, LostSourceFailsTheItem) {
     EXPECT_NE(ended.Query.find("slow_src"), std::string::npos) << ended.Query;
     ExpectFailedAt5000(run);
     EXPECT_TRUE(run.Mentions("Reading the source failed: ")) << run.Text();
+}
+
+namespace {
+const char* const SlowSource =
+    "create view slow_src as select * from src where wait_at_5000(id)";
+const QString SlowReplace =
+    QStringLiteral("SourceTable=slow_src\nShowViews=1\nDestTable=dst\nLoadType=1\n");
+} // namespace
+
+TEST_F(CopyFaults, FailedOrStoppedReplaceLeavesTheTargetAsItWas) {
+    FSource.Exec(SlowSource);
+    const struct {
+        const char* Fault;
+        int Exit;
+        const char* Check; // the target's check
+        std::function<TRowferryRun(CopyFaults&)> Run;
+        const char* Logged;
+    } cases[] = {
+        {"target connection lost", 1, "true",
+         [](CopyFaults& t) {
+             TAdvisoryLock lock(t.FTarget);
+             TWaiter ended;
+             return t.Run("SourceTable=src\nDestTable=dst\nLoadType=1\n", t.FTarget, lock,
+                          ended);
+         },
+         "Convert Failed"},
+        {"source connection lost", 1, "true",
+         [](CopyFaults& t) {
+             TAdvisoryLock lock(t.FSource);
+             TWaiter ended;
+             return t.Run(SlowReplace, t.FSource, lock, ended, "count(");
+         },
+         "Convert Failed"},
+        {"error limit exceeded", 2, "id % 1000 <> 0",
+         [](CopyFaults& t) {
+             return t.Run("SourceTable=src\nDestTable=dst\nLoadType=1\nErrorsToAllow=2\n",
+                          [](qint64) {});
+         },
+         "Maxinum error count (2) exceeded. "},
+        {"SIGTERM", 143, "true",
+         [](CopyFaults& t) { return t.RunSignalled(SlowReplace, SIGTERM); }, "Stopped"},
+        {"SIGINT", 130, "true",
+         [](CopyFaults& t) { return t.RunSignalled(SlowReplace, SIGINT); }, "Stopped"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Fault);
+        FTarget.Exec(std::string("drop table if exists dst; create table dst (id int primary key,"
+                                 " name text, check (") +
+                     c.Check +
+                     ")); insert into dst values (1, 'old'), (2, 'old'), (3, null);"
+                     "create trigger hold before insert on dst for each row execute function "
+                     "hold()");
+        const auto before = FTarget.Query("select * from dst order by id");
+        const TRowferryRun run = c.Run(*this);
+        EXPECT_EQ(run.ExitCode, c.Exit) << run.Text();
+        EXPECT_TRUE(run.Has(c.Logged)) << run.Text();
+        EXPECT_TRUE(run.Has("The target table is left as it was: what this item wrote was "
+                            "rolled back."))
+            << run.Text();
+        EXPECT_TRUE(run.Has("Total Convert Records: 0")) << run.Text();
+        EXPECT_TRUE(run.Has("End Convert")) << run.Text();
+        EXPECT_EQ(FTarget.Query("select * from dst order by id"), before);
+    }
+}
+
+TEST_F(CopyFaults, StoppedAppendKeepsTheRowsItWrote) {
+    FSource.Exec(SlowSource);
+    FTarget.Exec("create table dst (id int primary key, name text)");
+    const TRowferryRun run = RunSignalled(
+        "SourceTable=slow_src\nShowViews=1\nDestTable=dst\nLoadType=0\n", SIGTERM);
+    EXPECT_EQ(run.ExitCode, 143) << run.Text();
+    EXPECT_TRUE(run.Has("Stopped")) << run.Text();
+    const std::string held = Count(FTarget, "dst");
+    EXPECT_EQ(Total(run), held) << run.Text();
+    EXPECT_GT(std::stoi(held), 100);
+    EXPECT_LT(std::stoi(held), 5000);
+    EXPECT_TRUE(run.Has("End Convert")) << run.Text();
 }

@@ -178,16 +178,14 @@ TEST_F(SessionRun, ErrorLimitStopsTheItemAndKeepsTheRowsBeforeIt) {
     const struct {
         const char* Config;
         TRows Rows;
-        bool LimitLogged;
         const char* Records;
     } cases[] = {
         // One statement per record: the third refused row (7) stops the item.
-        {"config.ini", {{V("1")}, {V("2")}, {V("4")}, {V("6")}}, true, "4 records    Elapsed: "},
+        {"config.ini", {{V("1")}, {V("2")}, {V("4")}, {V("6")}}, "4 records    Elapsed: "},
         // Through COPY the refused records of a chunk count when the chunk is written,
-        // here at the end, like every batch.
+        // here at the end, like every batch; the rows an upsert wrote stay.
         {"none.ini",
          {{V("1")}, {V("2")}, {V("4")}, {V("6")}, {V("8")}, {V("10")}},
-         false,
          "6 records    Elapsed: "},
     };
     for (const auto& c : cases) {
@@ -198,7 +196,7 @@ TEST_F(SessionRun, ErrorLimitStopsTheItemAndKeepsTheRowsBeforeIt) {
                                    "UpdateKey=id\nErrorsToAllow=2\n"),
                   TRunOutcome::PartlyConverted);
         EXPECT_EQ(Target("select id from positive order by 1"), c.Rows);
-        EXPECT_EQ(FLog.contains("] Maxinum error count (2) exceeded. \r\n"), c.LimitLogged)
+        EXPECT_TRUE(FLog.contains("] Maxinum error count (2) exceeded. \r\n"))
             << FLog.toStdString();
         EXPECT_TRUE(FLog.contains(c.Records)) << FLog.toStdString();
     }
