@@ -11,6 +11,7 @@ struct TConfigValues {
     int ReadBuffer = TConfigSettings::DefaultReadBuffer;
     QString PassPhrase = TConfigSettings::DefaultPassPhrase;
     bool UseCopy = true;
+    int LockTimeout = TConfigSettings::DefaultLockTimeout;
 };
 
 TConfigValues& Values() {
@@ -36,6 +37,9 @@ void TConfigSettings::LoadFrom(const QString& fileName) {
     if (!passPhrase.isEmpty())
         values.PassPhrase = passPhrase;
     values.UseCopy = ini.ReadInteger("DBWrite", "UseCopy", 1) != 0;
+    values.LockTimeout = ini.ReadInteger("DBWrite", "LockTimeout", DefaultLockTimeout);
+    if (values.LockTimeout <= 0)
+        values.LockTimeout = DefaultLockTimeout;
     values.Loaded = true;
     Values() = values;
 }
@@ -58,6 +62,11 @@ QString TConfigSettings::PassPhrase() {
 bool TConfigSettings::UseCopy() {
     Load();
     return Values().UseCopy;
+}
+
+int TConfigSettings::LockTimeout() {
+    Load();
+    return Values().LockTimeout;
 }
 
 int TConfigSettings::FetchRows() {

@@ -28,4 +28,8 @@ public:
     // "DBWrite"/"UseCopy": appends, replaces, updates and upserts go through COPY where
     // they can; on unless set to 0.
     static bool UseCopy();
+    static constexpr int DefaultLockTimeout = 60;
+    // "DBWrite"/"LockTimeout": seconds a statement of a copy may wait for a lock on the
+    // target before the copy fails; DefaultLockTimeout when absent or not above 0.
+    static int LockTimeout();
 };

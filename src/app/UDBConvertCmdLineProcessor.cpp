@@ -1,6 +1,7 @@
 #include "app/UDBConvertCmdLineProcessor.h"
 
 #include "app/UConfigSettings.h"
+#include "app/UDBGlobalStore.h"
 #include "app/UException.h"
 #include "app/ULogger.h"
 #include "app/UMyIniFile.h"
@@ -8,6 +9,7 @@
 #include "db/UDBObjectFactory.h"
 #include "db/UUniSqlExecutor.h"
 #include "engine/ULogConvertOutputer.h"
+#include "platform/UPgConnection.h"
 #include "platform/UStopSignals.h"
 #include "session/UConvertSession.h"
 #include "session/UConvertSessionExecutor.h"
@@ -44,6 +46,17 @@ QStringList ReadLines(const QString& fileName) {
     if (text.isEmpty())
         return {};
     return text.split(QLatin1Char('\n'));
+}
+
+// No statement of a run waits for a lock for ever, reading the structures included.
+void LimitLockWaits() {
+    for (const TDBObjectFactory* factory :
+         {TDBGlobalStore::SourceDBObjectFactory, TDBGlobalStore::TargetDBObjectFactory}) {
+        TPgConnection* connection = factory ? factory->GetConnection() : nullptr;
+        if (connection && connection->IsConnected())
+            connection->Exec(QStringLiteral("select set_config('lock_timeout', $1, false)"),
+                             {QString::number(TConfigSettings::LockTimeout()) + QLatin1Char('s')});
+    }
 }
 
 } // namespace
@@ -241,6 +254,7 @@ void TDBConvertCmdLineProcessor::RunSqlScript(TDBObjectFactory& factory, const Q
 }
 
 TRunOutcome TConvertSessionCmdHandler::Run(const QString& sessionFile, const QString& logFileName) {
+    LimitLockWaits();
     const std::unique_ptr<TConvertSession> session =
         FSessionObjectFactory->LoadSession(sessionFile);
     const std::unique_ptr<TLogConvertOutputer> outputer =

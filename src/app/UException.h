@@ -15,6 +15,8 @@ public:
     const QString& Message() const noexcept { return FMessage; }
     const QString& SqlState() const noexcept { return FSqlState; }
     const char* what() const noexcept override { return FUtf8.c_str(); }
+    // The same failure told with more words in front.
+    TException WithContext(const QString& text) const { return TException(text + FMessage, FSqlState); }
 
 private:
     QString FMessage;

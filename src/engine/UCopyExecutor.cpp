@@ -143,9 +143,13 @@ void TCopyExecutor::Write(int) {
     ++FChunkRows;
     try {
         FPump->PutData(row);
-    } catch (const TException&) {
+    } catch (const TException& error) {
+        if (EndsTheWork(error)) {
+            DropChunk();
+            throw;
+        }
         // The target refused data before the end: the records so far take the other road.
-        FailChunk(std::current_exception());
+        FailChunk();
         return;
     }
     if (FStore.Size() >= FChunkBytes || FChunkRows >= FChunkRowLimit ||
@@ -216,6 +220,11 @@ void TCopyExecutor::BeginChunk(bool binary) {
         FPump = std::make_unique<TPgCopyPump>(Connection(), ChunkCopySql());
         if (binary)
             FPump->PutData(BinaryCopyHeader());
+    } catch (const TException& error) {
+        FPump.reset();
+        if (!ConnectionLost())
+            CloseChunkTransaction(false);
+        throw error.WithContext(ChunkCopySql() + QStringLiteral("\r\n"));
     } catch (const std::exception& error) {
         FPump.reset();
         CloseChunkTransaction(false);
@@ -253,8 +262,12 @@ void TCopyExecutor::EndChunk() {
         FCopiedRows = FChunkRows;
         ChunkCopied();
         CloseChunkTransaction(true);
-    } catch (const TException&) {
-        FailChunk(std::current_exception());
+    } catch (const TException& error) {
+        if (EndsTheWork(error)) {
+            DropChunk();
+            throw;
+        }
+        FailChunk();
         return;
     }
     FStoredRows += FChunkRows;
@@ -265,13 +278,19 @@ void TCopyExecutor::EndChunk() {
     ClearChunk();
 }
 
-void TCopyExecutor::FailChunk(const std::exception_ptr& failure) {
-    if (ConnectionLost()) {
-        // The chunk went with the connection; no record of it was refused.
-        FPump.reset();
-        ClearChunk();
-        std::rethrow_exception(failure);
+// A failure that ends the work: no record of the chunk was refused, and none stays.
+void TCopyExecutor::DropChunk() {
+    FPump.reset();
+    try {
+        if (!ConnectionLost())
+            CloseChunkTransaction(false);
+    } catch (const std::exception&) {
+        // The failure that ended the work is the one to report.
     }
+    ClearChunk();
+}
+
+void TCopyExecutor::FailChunk() {
     if (FPump) {
         FPump->Abort(QStringLiteral("a record was refused"));
         FPump.reset();
@@ -326,10 +345,12 @@ bool TCopyExecutor::CopyRows(int first, int last) {
         FCopiedRows = last - first;
         ChunkCopied();
         CloseChunkTransaction(true);
-    } catch (const TException&) {
-        if (ConnectionLost())
+    } catch (const TException& error) {
+        const bool ends = EndsTheWork(error);
+        if (!ConnectionLost())
+            CloseChunkTransaction(false);
+        if (ends)
             throw;
-        CloseChunkTransaction(false);
         return false;
     }
     FStoredRows += last - first;
@@ -380,7 +401,7 @@ void TCopyExecutor::WriteThroughStatements(int first, int last) {
         try {
             road->Write(row);
         } catch (const TException& error) {
-            if (ConnectionLost())
+            if (EndsTheWork(error))
                 throw;
             FRejected.push_back({source, error.Message()});
         }

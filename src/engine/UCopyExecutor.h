@@ -4,7 +4,6 @@
 #include "engine/UDBWriteExecutor.h"
 
 #include <QByteArray>
-#include <exception>
 #include <libpq-fe.h>
 #include <memory>
 #include <optional>
@@ -88,8 +87,9 @@ private:
     QString ChunkCopySql() const;
     std::vector<std::optional<QString>> RowValues(int row);
     void EndChunk();
-    // Copies a refused chunk again in parts; a failure that lost the connection is raised.
-    void FailChunk(const std::exception_ptr& failure);
+    // Copies a refused chunk again in parts.
+    void FailChunk();
+    void DropChunk();
     void CloseChunkTransaction(bool commit);
     void BeginTransaction();
     void Replay();

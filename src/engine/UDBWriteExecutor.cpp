@@ -13,6 +13,14 @@ bool TDBWriteExecutor::ConnectionLost() const {
     return FConnection && !FConnection->IsConnected();
 }
 
+bool TDBWriteExecutor::IsLockTimeout(const TException& error) {
+    return error.SqlState() == QLatin1String("55P03");
+}
+
+bool TDBWriteExecutor::EndsTheWork(const TException& error) const {
+    return ConnectionLost() || IsLockTimeout(error);
+}
+
 TSqlCreator& TDBWriteExecutor::SqlCreator() const {
     if (!FSqlCreator)
         throw TException(QStringLiteral("The write executor has no statement builder"));

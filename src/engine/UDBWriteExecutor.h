@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+class TException;
 class TPgConnection;
 class TSqlCreator;
 
@@ -57,6 +58,14 @@ protected:
     // True once the connection is gone: a failure then says nothing about the records,
     // so it is raised as it is instead of being retried or reported as refused records.
     bool ConnectionLost() const;
+    // The same for a lock wait that timed out: a retry would wait as long again.
+    bool EndsTheWork(const TException& error) const;
+
+public:
+    // The server gave up waiting for a lock (its lock timeout).
+    static bool IsLockTimeout(const TException& error);
+
+protected:
     TSqlCreator& SqlCreator() const;
     TPgResult Execute(const std::function<TPgResult()>& statement);
 

@@ -68,8 +68,8 @@ public:
     // SetValue for every value of the record in its type's binary form, std::nullopt for
     // NULL; the values are used until the next record.
     virtual void SetBinaryRow(const std::vector<std::optional<QByteArrayView>>& values);
-    // True once the target can take no more records (its connection is gone): a failure
-    // then ends the copy instead of failing every later record.
+    // True once the target can take no more records (its connection is gone, a lock wait
+    // timed out): a failure then ends the copy instead of failing every later record.
     virtual bool TargetLost() const;
     // Records of this work that the target holds for good; -1 when the writer cannot
     // tell.

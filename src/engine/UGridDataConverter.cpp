@@ -10,7 +10,6 @@
 #include <algorithm>
 
 namespace {
-const QString LostTargetText = QStringLiteral("The connection to the target database was lost: ");
 // Write failures after this many errors no longer get a debug line each.
 constexpr int DetailedWriteFailures = 20;
 // Records between two looks at whether a running count has ended.
@@ -112,7 +111,7 @@ void TGridDataConverter::ConvertOneRecord() {
     const TWriteOutcome outcome = CallWriter(&TDataWriter::Write);
     if (outcome.Failed && FWriter->TargetLost()) {
         RejectRows(outcome.Rejected);
-        throw TException(LostTargetText + outcome.Message);
+        throw TException(outcome.Message);
     }
     // A batch write that names its refused records has taken this one into the batch.
     if (!outcome.Failed || !outcome.Rejected.empty())
@@ -303,7 +302,7 @@ void TGridDataConverter::TakeWriterOutcome(const TWriteOutcome& outcome) {
     const int refused = RejectRows(outcome.Rejected);
     Status().Current = std::max(0, Status().Current - refused);
     if (outcome.Failed && FWriter->TargetLost())
-        throw TException(LostTargetText + outcome.Message);
+        throw TException(outcome.Message);
     // Records still queued in the writer are lost: the item as a whole failed.
     if (outcome.Failed && refused == 0)
         throw TException(outcome.Message);

@@ -123,6 +123,8 @@ TPgResult TKeyedCopyExecutor::Run(const QString& sql, bool guarded) {
         if (guarded)
             return Execute([&] { return Connection().Exec(sql); });
         return Connection().Exec(sql);
+    } catch (const TException& error) {
+        throw error.WithContext(sql + QStringLiteral("\r\n"));
     } catch (const std::exception& error) {
         throw TException(sql + QStringLiteral("\r\n") + ExceptionMessage(error));
     }

@@ -78,7 +78,8 @@ void TOneByOneExecutor::Write(int row) {
                                     FDateText);
         ClearRecord();
         FFailureText = FSql + QStringLiteral("\r\n") + ExceptionMessage(error);
-        throw TException(FFailureText);
+        const auto* failure = dynamic_cast<const TException*>(&error);
+        throw TException(FFailureText, failure ? failure->SqlState() : QString());
     }
     ++FStoredRows;
     ClearRecord();

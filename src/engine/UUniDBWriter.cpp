@@ -1,5 +1,6 @@
 #include "engine/UUniDBWriter.h"
 
+#include "app/UConfigSettings.h"
 #include "app/UException.h"
 #include "app/ULogger.h"
 #include "db/USqlCreator.h"
@@ -10,6 +11,15 @@
 #include "engine/UOneByOneExecutor.h"
 #include "engine/UValuesArrayExecutor.h"
 #include "platform/UPgConnection.h"
+
+namespace {
+// What a session of the copy may wait for a lock, as the server writes it.
+QString LockTimeoutSetting(int seconds) {
+    return QString::number(seconds) + QStringLiteral("s");
+}
+// TRUNCATE waits for every reader of the table; it gives up this soon.
+constexpr int TruncateLockSeconds = 3;
+} // namespace
 
 TUniDBWriter::TUniDBWriter() = default;
 
@@ -37,13 +47,17 @@ void TUniDBWriter::BeforeWork() {
     FLastFailure.clear();
     FStoredAtFinish = 0;
     FRolledBack = false;
+    FBroken = false;
     if (FieldNames().isEmpty())
         throw TException(QStringLiteral("FieldNames is not init."));
     if (!FConnection)
         throw TException(QStringLiteral("TUniDBWriter has no connection"));
     DoBeforeWork();
     try {
-        PrepareTarget();
+        Guard([&] {
+            LimitLockWaits();
+            PrepareTarget();
+        });
         DoBeforeExecutor();
         SelectWriteMode();
         if (FWriteMode == QLatin1String("copy"))
@@ -65,7 +79,57 @@ void TUniDBWriter::BeforeWork() {
     }
 }
 
-// Replace empties the table first: truncate, or delete where truncating is not allowed.
+// A failure after which no record can be written (the connection is gone, a lock wait
+// timed out) ends the work and is raised saying so; others pass as they are.
+template <typename F> void TUniDBWriter::Guard(F&& step) {
+    try {
+        step();
+    } catch (const TException& error) {
+        if (!FConnection->IsConnected()) {
+            FBroken = true;
+            throw error.WithContext(
+                QStringLiteral("The connection to the target database was lost: "));
+        }
+        if (TDBWriteExecutor::IsLockTimeout(error)) {
+            FBroken = true;
+            throw error.WithContext(
+                QStringLiteral("Another session kept %1 locked longer than the %2 s that the "
+                               "copy waits for a lock (\"LockTimeout\" of [DBWrite] in "
+                               "config.ini): ")
+                    .arg(SqlCreator().GetFullTableName())
+                    .arg(TConfigSettings::LockTimeout()));
+        }
+        throw;
+    }
+}
+
+// No statement of the work waits for a lock for ever; the session's own setting comes
+// back at the end.
+void TUniDBWriter::LimitLockWaits() {
+    const TPgResult result = FConnection->Exec(
+        QStringLiteral("select current_setting('lock_timeout'), set_config('lock_timeout', $1, "
+                       "false)"),
+        {LockTimeoutSetting(TConfigSettings::LockTimeout())});
+    FSavedLockTimeout = result.Value(0, 0);
+}
+
+void TUniDBWriter::RestoreLockWaits() {
+    if (FSavedLockTimeout.isNull())
+        return;
+    const QString saved = std::exchange(FSavedLockTimeout, QString());
+    try {
+        if (FConnection->IsConnected() && !FConnection->InTransaction())
+            FConnection->Exec(QStringLiteral("select set_config('lock_timeout', $1, false)"),
+                              {saved});
+    } catch (const std::exception&) {
+        // The setting only lasts as long as the session.
+    }
+}
+
+// Replace empties the table first, in the transaction that fills it. TRUNCATE waits for
+// every reader of the table (the copy's own source, when it reads this table, would
+// never let go), so it runs only on a table no other session holds, and gives up soon;
+// DELETE empties the table without waiting for readers, which keep seeing their rows.
 void TUniDBWriter::PrepareTarget() {
     if (LoadType().toLower() != QLatin1String("replace"))
         return;
@@ -74,19 +138,45 @@ void TUniDBWriter::PrepareTarget() {
         FConnection->Begin();
         FInTransaction = true;
     }
-    try {
-        ExecuteStatement(*FConnection,
-                         [&] { return FConnection->Exec(SqlCreator().GetTruncateSql()); });
+    if (!TableInUse() && Truncate())
         return;
-    } catch (const TException&) {
-        // A role without the TRUNCATE privilege may still delete.
-    }
     const QString deleteSql = SqlCreator().GetDeleteSql();
     try {
         ExecuteStatement(*FConnection, [&] { return FConnection->Exec(deleteSql); });
     } catch (const TException& error) {
         throw TException(deleteSql + QStringLiteral("\r\n") + error.Message());
     }
+}
+
+bool TUniDBWriter::TableInUse() {
+    const TPgResult result = FConnection->Exec(
+        QStringLiteral("select exists (select 1 from pg_locks l left join pg_stat_activity a "
+                       "on a.pid = l.pid where l.relation = to_regclass($1) and l.granted "
+                       "and l.pid <> pg_backend_pid() and l.database = (select oid from "
+                       "pg_database where datname = current_database()) and "
+                       "coalesce(a.backend_type, '') <> 'autovacuum worker')"),
+        {SqlCreator().GetFullTableName()});
+    const bool inUse = result.Value(0, 0) == QLatin1String("t");
+    if (inUse)
+        TLog::GetLogger().Debug(QStringLiteral("TUniDBWriter: another session holds ") +
+                                SqlCreator().GetFullTableName() +
+                                QStringLiteral("; it is emptied with DELETE"));
+    return inUse;
+}
+
+// False when the table could not be truncated: not allowed, or held by another session.
+bool TUniDBWriter::Truncate() {
+    const QString limit = QStringLiteral("select set_config('lock_timeout', $1, true)");
+    FConnection->Exec(limit, {LockTimeoutSetting(TruncateLockSeconds)});
+    bool done = true;
+    try {
+        ExecuteStatement(*FConnection,
+                         [&] { return FConnection->Exec(SqlCreator().GetTruncateSql()); });
+    } catch (const TException&) {
+        done = false;
+    }
+    FConnection->Exec(limit, {LockTimeoutSetting(TConfigSettings::LockTimeout())});
+    return done;
 }
 
 void TUniDBWriter::NewRecord() {
@@ -119,7 +209,7 @@ void TUniDBWriter::SetBinaryRow(const std::vector<std::optional<QByteArrayView>>
 }
 
 void TUniDBWriter::Write() {
-    Executor().Write(FRowNumber);
+    Guard([&] { Executor().Write(FRowNumber); });
     ++FRowNumber;
 }
 
@@ -135,7 +225,7 @@ void TUniDBWriter::AfterWork() {
             FStoredAtFinish = executor->StoredRows();
         };
         try {
-            executor->Finish();
+            Guard([&] { executor->Finish(); });
         } catch (...) {
             keep();
             RollBack();
@@ -146,13 +236,15 @@ void TUniDBWriter::AfterWork() {
     if (FInTransaction) {
         FInTransaction = false;
         try {
-            FConnection->Commit();
+            Guard([&] { FConnection->Commit(); });
         } catch (...) {
             FRolledBack = true;
             FStoredAtFinish = 0;
+            RestoreLockWaits();
             throw;
         }
     }
+    RestoreLockWaits();
     DoAfterWork();
 }
 
@@ -162,11 +254,12 @@ void TUniDBWriter::AbandonWork() {
     // Its destructor drops an unfinished chunk.
     FExecutor.reset();
     RollBack();
+    RestoreLockWaits();
 }
 
 void TUniDBWriter::FlushWork() {
     if (FExecutor)
-        FExecutor->Finish();
+        Guard([&] { FExecutor->Finish(); });
 }
 
 void TUniDBWriter::StopWork() {
@@ -208,7 +301,7 @@ QString TUniDBWriter::WriteRoad() const {
 }
 
 bool TUniDBWriter::TargetLost() const {
-    return FConnection && !FConnection->IsConnected();
+    return FBroken || (FConnection && !FConnection->IsConnected());
 }
 
 int TUniDBWriter::StoredRows() const {

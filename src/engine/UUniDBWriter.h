@@ -56,7 +56,12 @@ protected:
     void SetWriteMode(const QString& mode) { FWriteMode = mode; }
 
 private:
+    template <typename F> void Guard(F&& step);
+    void LimitLockWaits();
+    void RestoreLockWaits();
     void PrepareTarget();
+    bool TableInUse();
+    bool Truncate();
     void RollBack();
     TDBWriteExecutor& Executor() const;
 
@@ -70,4 +75,8 @@ private:
     // The work's own transaction is open (Replace).
     bool FInTransaction = false;
     bool FRolledBack = false;
+    // A failure ended the work: no record can follow.
+    bool FBroken = false;
+    // The session's lock timeout before the work; null when not changed.
+    QString FSavedLockTimeout;
 };

@@ -60,8 +60,8 @@ void TValuesArrayExecutor::Flush() {
     try {
         Run(sql);
         FStoredRows += int(pending.size());
-    } catch (const TException&) {
-        if (ConnectionLost())
+    } catch (const TException& error) {
+        if (EndsTheWork(error))
             throw;
         RetryOneByOne(pending);
     }
@@ -77,7 +77,7 @@ void TValuesArrayExecutor::RetryOneByOne(const std::vector<TPendingRow>& pending
             Run(sql);
             ++FStoredRows;
         } catch (const TException& error) {
-            if (ConnectionLost())
+            if (EndsTheWork(error))
                 throw;
             FFailureText += row.Text;
             FRejected.push_back({row.Values, sql + QStringLiteral("\r\n") + error.Message()});

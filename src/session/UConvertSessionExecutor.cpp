@@ -1,6 +1,8 @@
 #include "session/UConvertSessionExecutor.h"
 
 #include "app/UApp.h"
+#include "app/UConfigSettings.h"
+#include "app/UException.h"
 #include "app/ULogger.h"
 #include "engine/UBatchOutputer.h"
 #include "engine/UConvertOutputer.h"
@@ -20,6 +22,20 @@
 namespace {
 void Debug(const QString& text) {
     TLog::GetLogger().Debug(text);
+}
+
+// An item's failure as the log tells it; a lock wait that timed out says what it means.
+QString FailureMessage(const std::exception& error) {
+    const QString message = ExceptionMessage(error);
+    const auto* failure = dynamic_cast<const TException*>(&error);
+    if (!failure || failure->SqlState() != QLatin1String("55P03") ||
+        message.contains(QLatin1String("locked longer than")))
+        return message;
+    return QStringLiteral("Another session kept a table of this copy locked longer than the %1 s "
+                          "that the copy waits for a lock (\"LockTimeout\" of [DBWrite] in "
+                          "config.ini): ")
+               .arg(TConfigSettings::LockTimeout()) +
+           message;
 }
 } // namespace
 
@@ -140,7 +156,7 @@ void TConvertSessionExecutor::ConvertItem(int index) {
         FConvertSession->ConfigOne(index);
         name = FConvertSession->SourceSetOptions().SourceOptions().GetLongName();
     } catch (const std::exception& error) {
-        HandleFailure(ExceptionMessage(error), QStringLiteral("ConvertSession.ConfigOne(") +
+        HandleFailure(FailureMessage(error), QStringLiteral("ConvertSession.ConfigOne(") +
                                                    QString::number(index) + QLatin1Char(')'));
         if (name.isEmpty())
             name = QStringLiteral("Item on index: ") + QString::number(index);
@@ -159,7 +175,7 @@ void TConvertSessionExecutor::ConvertItem(int index) {
             Debug(QStringLiteral("MaybeExceptReason: %1 , DataIndex: %2. ")
                       .arg(reason)
                       .arg(FConverter->Processed()));
-            HandleConvertFailure(ExceptionMessage(error), name);
+            HandleConvertFailure(FailureMessage(error), name);
             return;
         }
         // Finishing the writer failed: the rows it still held did not reach the target.

@@ -85,10 +85,13 @@ public:
     }
 
     void UseCopy(bool on) {
+        WriteConfig(on ? "[DBWrite]\r\nUseCopy=1\r\n" : "[DBWrite]\r\nUseCopy=0\r\n");
+    }
+    void WriteConfig(const char* text) {
         QDir().mkpath(FHome.Path() + "/data/Rowferry");
         QFile config(FHome.Path() + "/data/Rowferry/config.ini");
         ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-        config.write(on ? "[DBWrite]\r\nUseCopy=1\r\n" : "[DBWrite]\r\nUseCopy=0\r\n");
+        config.write(text);
     }
 
     TRowferryRun Run(const QString& load, const std::function<void(qint64)>& during) {
@@ -96,7 +99,8 @@ public:
             WriteSessionFile(FDir, "copy.uld",
                              "[Load]\n" + load + LogonSection("SourceDB", FSource) +
                                  LogonSection("TargetDB", FTarget));
-        return RunRowferry({"session=" + session}, FDir.filePath("run.log"), during);
+        // A run that hangs is killed, so the test fails instead of waiting for ever.
+        return RunRowferry({"session=" + session}, FDir.filePath("run.log"), during, 120000);
     }
 
     // Runs the session; when the lock's waiter shows up on the side given, its backend is
@@ -280,4 +284,63 @@ TEST_F(CopyFaults, StoppedAppendKeepsTheRowsItWrote) {
     EXPECT_GT(std::stoi(held), 100);
     EXPECT_LT(std::stoi(held), 5000);
     EXPECT_TRUE(run.Has("End Convert")) << run.Text();
+}
+
+TEST_F(CopyFaults, ReplaceOverItsOwnSourceNeverWaitsOnItself) {
+    FTarget.Exec("create table t (id int primary key, name text);"
+                 "insert into t values (1, 'a'), (2, 'b'), (3, null)");
+    const TTestServer& server = TestServer();
+    const QStringList logon = {"postgres_server=" + server.Host,
+                               "postgres_port=" + QString::number(server.Port),
+                               "postgres_username=" + server.User,
+                               "postgres_password=" + server.Password,
+                               "postgres_database=" + FTarget.Name()};
+    const auto sections = LogonSection("SourceDB", FTarget) + LogonSection("TargetDB", FTarget);
+    using TRows = std::vector<TTestRow>;
+    const std::optional<std::string> none;
+    const struct {
+        const char* Case;
+        QString Session;
+        QStringList Logon;
+        TRows Rows;
+    } cases[] = {
+        {"the same table", "[Load]\nSourceTable=t\nDestTable=t\nLoadType=1\n" + sections, {},
+         {{"1", "a"}, {"2", "b"}, {"3", none}}},
+        {"logon parameters for both sides", "[Load]\nSourceTable=t\nDestTable=t\nLoadType=1\n",
+         logon, {{"1", "a"}, {"2", "b"}, {"3", none}}},
+        {"a query over it",
+         "[Load]\nConvertType=QueryToTable\nSourceType=Query\nDestType=Table\n"
+         "Sql=select id, upper(name) as name from t\nDestTable=t\nLoadType=1\n" +
+             sections,
+         {}, {{"1", "A"}, {"2", "B"}, {"3", none}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        const QString session = WriteSessionFile(FDir, "self.uld", c.Session);
+        const TRowferryRun run =
+            RunRowferry(QStringList{"session=" + session} + c.Logon, FDir.filePath("run.log"), {},
+                        60000);
+        EXPECT_EQ(run.ExitCode, 0) << run.Text();
+        EXPECT_EQ(FTarget.Query("select * from t order by id"), c.Rows);
+    }
+}
+
+TEST_F(CopyFaults, ALockHeldElsewhereEndsTheCopyWithAClearMessage) {
+    WriteConfig("[DBWrite]\r\nLockTimeout=1\r\n");
+    FTarget.Exec("create table dst (id int primary key, name text)");
+    for (const char* load : {"LoadType=0\n", "LoadType=1\n"}) {
+        SCOPED_TRACE(load);
+        std::unique_ptr<PGconn, decltype(&PQfinish)> holder(
+            PQconnectdb(FTarget.ConnInfo().c_str()), &PQfinish);
+        PQclear(PQexec(holder.get(), "begin; lock table dst in access exclusive mode"));
+        const TRowferryRun run =
+            Run(QStringLiteral("SourceTable=src\nDestTable=dst\n") + load, [](qint64) {});
+        PQclear(PQexec(holder.get(), "rollback"));
+        EXPECT_EQ(run.ExitCode, 1) << run.Text();
+        EXPECT_TRUE(run.Mentions("locked longer than the 1 s that the copy waits for a lock "
+                                 "(\"LockTimeout\" of [DBWrite] in config.ini): "))
+            << run.Text();
+        EXPECT_TRUE(run.Mentions("canceling statement due to lock timeout")) << run.Text();
+        EXPECT_EQ(Count(FTarget, "dst"), "0");
+    }
 }

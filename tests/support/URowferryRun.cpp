@@ -13,15 +13,21 @@ bool TRowferryRun::Mentions(const QString& text) const {
 
 TRowferryRun RunProgramWithLog(const QString& program, const QStringList& arguments,
                                const QString& logFile,
-                               const std::function<void(qint64)>& during) {
+                               const std::function<void(qint64)>& during, int timeoutMs) {
     QFile::remove(logFile);
     QProcess process;
     process.start(program, arguments + QStringList{QStringLiteral("logfile=") + logFile});
     if (during && process.waitForStarted(-1))
         during(process.processId());
-    process.waitForFinished(-1);
+    const bool finished = process.waitForFinished(timeoutMs);
+    if (!finished) {
+        process.kill();
+        process.waitForFinished(-1);
+    }
     TRowferryRun run;
-    run.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.ExitCode = !finished ? -2
+                   : process.exitStatus() == QProcess::NormalExit ? process.exitCode()
+                                                                  : -1;
     static const QRegularExpression stamp(
         QStringLiteral(R"(^\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d:\d{3}\] )"));
     QFile file(logFile);

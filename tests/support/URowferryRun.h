@@ -18,14 +18,18 @@ struct TRowferryRun {
 };
 
 // Runs the program with the arguments and "logfile=" the given file; while it runs,
-// during is called with its process id (it may do what the test needs to the run).
+// during is called with its process id (it may do what the test needs to the run). A
+// run still going after timeoutMs (when not -1) is killed; its ExitCode is then -2.
 TRowferryRun RunProgramWithLog(const QString& program, const QStringList& arguments,
                                const QString& logFile,
-                               const std::function<void(qint64)>& during = {});
+                               const std::function<void(qint64)>& during = {},
+                               int timeoutMs = -1);
 
 #ifdef ROWFERRY_BIN
 inline TRowferryRun RunRowferry(const QStringList& arguments, const QString& logFile,
-                               const std::function<void(qint64)>& during = {}) {
-    return RunProgramWithLog(QStringLiteral(ROWFERRY_BIN), arguments, logFile, during);
+                               const std::function<void(qint64)>& during = {},
+                               int timeoutMs = -1) {
+    return RunProgramWithLog(QStringLiteral(ROWFERRY_BIN), arguments, logFile, during,
+                             timeoutMs);
 }
 #endif
