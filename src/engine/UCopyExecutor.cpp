@@ -15,6 +15,25 @@
 
 namespace {
 const QString ChunkSavepoint = QStringLiteral("rowferry_copy");
+
+// A value in binary form for the rejected-row file, when the target cannot write it as
+// text: text types as their text, others as the hex of their binary form.
+QString BinaryValueForFile(Oid type, QByteArrayView value) {
+    switch (type) {
+    case 18:   // "char"
+    case 19:   // name
+    case 25:   // text
+    case 114:  // json
+    case 705:  // unknown
+    case 1042: // bpchar
+    case 1043: // varchar
+        return QString::fromUtf8(value);
+    case 3802: // jsonb: a version byte, then the text
+        return QString::fromUtf8(value.sliced(std::min<qsizetype>(1, value.size())));
+    default:
+        return QStringLiteral("\\x") + QString::fromLatin1(value.toByteArray().toHex());
+    }
+}
 } // namespace
 
 TCopyExecutor::TCopyExecutor() = default;
@@ -296,7 +315,14 @@ void TCopyExecutor::FailChunk() {
         FPump.reset();
     }
     CloseChunkTransaction(false);
-    Replay();
+    try {
+        Replay();
+    } catch (...) {
+        // The next chunk starts afresh whatever became of this one.
+        FChunkRowLimit = FirstChunkRows;
+        ClearChunk();
+        throw;
+    }
     FChunkRowLimit = FirstChunkRows;
     ClearChunk();
 }
@@ -358,13 +384,45 @@ bool TCopyExecutor::CopyRows(int first, int last) {
 }
 
 // A record of the chunk as the statement road takes it: text, NULL as std::nullopt.
-std::vector<std::optional<QString>> TCopyExecutor::RowValues(int row) {
+// Binary values are written as text by the target; one it cannot write (a character
+// its encoding lacks) refuses the record: its values for the rejected-row file and the
+// server's message.
+std::vector<std::optional<QString>> TCopyExecutor::RowValues(int row,
+                                                             std::optional<TRejectedRow>& refused) {
     const qsizetype start = FLines[size_t(row)];
     const QByteArray data = FStore.Read(start, FLines[size_t(row) + 1] - start);
     if (!FBinaryChunk)
         return ParseCopyLine(QByteArrayView(data).chopped(1));
     qsizetype at = 0;
-    return BinaryValuesAsText(Connection(), FBinaryTypes, ParseBinaryCopyRow(data, at));
+    const std::vector<std::optional<QByteArrayView>> values = ParseBinaryCopyRow(data, at);
+    auto asText = [&](const std::vector<Oid>& types,
+                      const std::vector<std::optional<QByteArrayView>>& some) {
+        return InSavepoint(Connection(), QStringLiteral("rowferry_values"),
+                           [&] { return BinaryValuesAsText(Connection(), types, some); });
+    };
+    try {
+        return asText(FBinaryTypes, values);
+    } catch (const TException& error) {
+        if (EndsTheWork(error))
+            throw;
+        // Value by value, so that only the ones the target cannot write are told otherwise.
+        QStringList texts;
+        for (size_t c = 0; c < values.size(); ++c) {
+            if (!values[c]) {
+                texts << QString();
+                continue;
+            }
+            try {
+                texts << asText({FBinaryTypes[c]}, {values[c]}).front().value_or(QString());
+            } catch (const TException& valueError) {
+                if (EndsTheWork(valueError))
+                    throw;
+                texts << BinaryValueForFile(FBinaryTypes[c], *values[c]);
+            }
+        }
+        refused = TRejectedRow{texts, error.Message()};
+        return {};
+    }
 }
 
 // The records from first to last through the statement road, from their COPY data and
@@ -389,9 +447,15 @@ void TCopyExecutor::WriteThroughStatements(int first, int last) {
         FChanged.begin(), FChanged.end(), first,
         [](const TChangedValue& value, int row) { return value.Row < row; });
     for (int row = first; row < last; ++row) {
-        std::vector<std::optional<QString>> values = RowValues(row);
+        std::optional<TRejectedRow> refused;
+        std::vector<std::optional<QString>> values = RowValues(row, refused);
         for (; changed != FChanged.end() && changed->Row == row; ++changed)
-            values[size_t(changed->Column)] = changed->Source;
+            if (!refused)
+                values[size_t(changed->Column)] = changed->Source;
+        if (refused) {
+            FRejected.push_back(std::move(*refused));
+            continue;
+        }
         QStringList source;
         road->ClearRecord();
         for (size_t c = 0; c < values.size(); ++c) {

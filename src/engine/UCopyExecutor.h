@@ -85,7 +85,7 @@ private:
     QByteArrayView AppendTextRow();
     QByteArrayView AppendBinaryRow();
     QString ChunkCopySql() const;
-    std::vector<std::optional<QString>> RowValues(int row);
+    std::vector<std::optional<QString>> RowValues(int row, std::optional<TRejectedRow>& refused);
     void EndChunk();
     // Copies a refused chunk again in parts.
     void FailChunk();

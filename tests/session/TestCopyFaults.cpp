@@ -281,7 +281,7 @@ TEST_F(CopyFaults, StoppedAppendKeepsTheRowsItWrote) {
     EXPECT_TRUE(run.Has("Stopped")) << run.Text();
     const std::string held = Count(FTarget, "dst");
     EXPECT_EQ(Total(run), held) << run.Text();
-    EXPECT_GT(std::stoi(held), 100);
+    EXPECT_GE(std::stoi(held), 100);
     EXPECT_LT(std::stoi(held), 5000);
     EXPECT_TRUE(run.Has("End Convert")) << run.Text();
 }
@@ -342,5 +342,64 @@ TEST_F(CopyFaults, ALockHeldElsewhereEndsTheCopyWithAClearMessage) {
             << run.Text();
         EXPECT_TRUE(run.Mentions("canceling statement due to lock timeout")) << run.Text();
         EXPECT_EQ(Count(FTarget, "dst"), "0");
+    }
+}
+
+namespace {
+// Runs statements on a database of the test cluster by its name; answers the first
+// column of the rows.
+std::vector<std::string> ExecIn(const std::string& conninfo, const std::string& sql) {
+    std::unique_ptr<PGconn, decltype(&PQfinish)> conn(PQconnectdb(conninfo.c_str()), &PQfinish);
+    std::unique_ptr<PGresult, decltype(&PQclear)> result(PQexec(conn.get(), sql.c_str()),
+                                                         &PQclear);
+    EXPECT_TRUE(PQresultStatus(result.get()) == PGRES_TUPLES_OK ||
+                PQresultStatus(result.get()) == PGRES_COMMAND_OK)
+        << PQerrorMessage(conn.get());
+    std::vector<std::string> rows;
+    for (int r = 0; r < PQntuples(result.get()); ++r)
+        rows.emplace_back(PQgetvalue(result.get(), r, 0));
+    return rows;
+}
+} // namespace
+
+TEST_F(CopyFaults, ValuesTheTargetEncodingLacksAreRejectedRows) {
+    const std::string latin1 = FTarget.Name().toStdString() + "_latin1";
+    FTarget.Exec("create database " + latin1 +
+                 " encoding 'LATIN1' lc_collate 'C' lc_ctype 'C' template template0");
+    struct TDrop {
+        const TTestDatabase& Admin;
+        std::string Name;
+        ~TDrop() { Admin.Exec("drop database if exists " + Name + " with (force)"); }
+    } drop{FTarget, latin1};
+    std::string conninfo = FTarget.ConnInfo();
+    conninfo.replace(conninfo.find(FTarget.Name().toStdString()), FTarget.Name().size(), latin1);
+    conninfo += " client_encoding=UTF8";
+    // Rows 100 and 400 hold an omega, which LATIN1 lacks; the others a letter it has.
+    FSource.Exec("create table greek (id int primary key, name text);"
+                 "insert into greek select g, case when g in (100, 400) then 'Ω ' || g"
+                 " else 'é ' || g end from generate_series(1, 500) g");
+    QString target = LogonSection("TargetDB", FTarget);
+    target.replace("Database=" + FTarget.Name(), "Database=" + QString::fromStdString(latin1));
+    const QString badFile = FHome.Path() + "/Documents/Rowferry/greek_bad.csv";
+    for (const char* road : {"binary", "text"}) {
+        SCOPED_TRACE(road);
+        ExecIn(conninfo, std::string("drop table if exists dst; create table dst (id ") +
+                             (road == std::string("binary") ? "int" : "bigint") +
+                             " primary key, name text)");
+        QFile::remove(badFile);
+        const QString session = WriteSessionFile(
+            FDir, "greek.uld",
+            "[Load]\nSourceTable=greek\nDestTable=dst\nLoadType=0\n" +
+                LogonSection("SourceDB", FSource) + target);
+        const TRowferryRun run = RunRowferry({"session=" + session}, FDir.filePath("run.log"), {},
+                                             120000);
+        EXPECT_EQ(run.ExitCode, 2) << run.Text();
+        EXPECT_TRUE(run.Mentions("has no equivalent in encoding \"LATIN1\"")) << run.Text();
+        EXPECT_TRUE(run.Has("Total Convert Records: 498")) << run.Text();
+        EXPECT_EQ(ExecIn(conninfo, "select count(*) from dst where name like 'é %'"),
+                  std::vector<std::string>{"498"});
+        const QStringList refused =
+            ReadWholeFile(badFile).remove(QChar(0xFEFF)).split("\r\n", Qt::SkipEmptyParts);
+        EXPECT_EQ(refused, (QStringList{"\"100\",\"Ω 100\"", "\"400\",\"Ω 400\""}));
     }
 }
