@@ -8,6 +8,7 @@
 #include "db/UDBLogon.h"
 #include "db/UDBObjectFactory.h"
 #include "db/UUniSqlExecutor.h"
+#include "platform/UPgConnection.h"
 #include "engine/ULogConvertOutputer.h"
 #include "platform/UPgConnection.h"
 #include "platform/UStopSignals.h"
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QStringDecoder>
 #include <future>
+#include <utility>
 
 namespace {
 
@@ -63,9 +65,17 @@ void LimitLockWaits() {
 
 bool TDBConvertCmdLineProcessor::DoExecute() {
     FSessionFileName = GetTrimmedParamValue(QStringLiteral("session"));
-    if (!LogonDBs())
-        return false;
     FWorkspaceFileName = GetTrimmedParamValue(QStringLiteral("workspace"));
+    // A workspace whose sessions carry their own logons needs none to begin with.
+    const bool eachOnItsOwn = !FWorkspaceFileName.isEmpty() && !HasLogonParams() &&
+                              !SessionHasSection(SourceSection) &&
+                              !SessionHasSection(TargetSection);
+    if (!eachOnItsOwn) {
+        if (!LogonDBs())
+            return false;
+        FFirstLogonFile = FLogonFile = FSessionFileName;
+        FLoggedOn = true;
+    }
     const QString sourceSql = GetTrimmedParamValue(QStringLiteral("source_sql"));
     const QString destSql = GetTrimmedParamValue(QStringLiteral("dest_sql"));
     const QString sql = GetTrimmedParamValue(QStringLiteral("sql"));
@@ -190,6 +200,37 @@ bool TDBConvertCmdLineProcessor::LogonFromIni(TDBObjectFactory& factory, const Q
     return factory.GetLogon()->LogonFromIni(FSessionFileName, section);
 }
 
+// A session runs on its own "SourceDB"/"TargetDB" logons when it has them, else on the
+// connections opened first; logon parameters serve every session.
+bool TDBConvertCmdLineProcessor::LogonForSession() {
+    if (HasLogonParams() || (!FSourceDBFactory && !FTargetDBFactory))
+        return true;
+    const bool own = SessionHasSection(SourceSection) || SessionHasSection(TargetSection);
+    const QString origin = own ? FSessionFileName : FFirstLogonFile;
+    if (FLoggedOn && origin == FLogonFile)
+        return true;
+    const QString session = std::exchange(FSessionFileName, origin);
+    FLoggedOn = LogonDBs();
+    FSessionFileName = session;
+    FLogonFile = origin;
+    return FLoggedOn;
+}
+
+void TDBConvertCmdLineProcessor::LogConnections() const {
+    const auto describe = [](const TDBObjectFactory* factory) {
+        const TPgConnection* connection = factory ? factory->GetConnection() : nullptr;
+        if (!connection)
+            return QString();
+        const TPgConnectParams& params = connection->Params();
+        return params.User + QLatin1Char('@') + params.Host + QLatin1Char(':') +
+               QString::number(params.Port) + QLatin1Char('/') + params.Database;
+    };
+    if (FSourceDBFactory)
+        Log().Info(QStringLiteral("Source DB: ") + describe(FSourceDBFactory));
+    if (FTargetDBFactory)
+        Log().Info(QStringLiteral("Target DB: ") + describe(FTargetDBFactory));
+}
+
 void TDBConvertCmdLineProcessor::RunWorkspace() {
     if (!QFile::exists(FWorkspaceFileName)) {
         LogError(QStringLiteral("workspace file: ") + FWorkspaceFileName +
@@ -219,6 +260,9 @@ void TDBConvertCmdLineProcessor::RunSession() {
         LogError(QStringLiteral("invalid session file: ") + FSessionFileName);
         return;
     }
+    if (!LogonForSession())
+        return;
+    LogConnections();
     NoteOutcome(
         TConvertSessionCmdHandler(SessionObjectFactory()).Run(FSessionFileName, LogFileName()));
 }

@@ -27,6 +27,10 @@ private:
     bool LogonTarget(bool fromParams);
     bool LogonFromCmdLine(TDBObjectFactory& factory);
     bool LogonFromIni(TDBObjectFactory& factory, const QString& section);
+    // Logs on for the session about to run; false when that fails (it is logged).
+    bool LogonForSession();
+    // Logs where the session reads and writes: user@host:port/database of each side.
+    void LogConnections() const;
     void RunWorkspace();
     void RunSession();
     void ExecuteSqlFile();
@@ -36,6 +40,11 @@ private:
     QString FSessionFileName;
     QString FSqlFileName;
     QString FSqlTarget; // "source", "dest" or "check"
+    // The session file whose sections the connections opened first came from, and the
+    // one they come from now; empty for none (or for the logon parameters).
+    QString FFirstLogonFile;
+    QString FLogonFile;
+    bool FLoggedOn = false;
     TDBObjectFactory* FSourceDBFactory = nullptr;
     TDBObjectFactory* FTargetDBFactory = nullptr;
 };

@@ -171,7 +171,7 @@ TEST_F(CmdLine, LogonNeedsParametersOrSessionSections) {
     QFile::remove(Path(QStringLiteral("run.log")));
 
     // Only a target factory: the same rule for the target.
-    EXPECT_EQ(Run({"workspace=" + missing}, nullptr, &target),
+    EXPECT_EQ(Run({"session=" + missing}, nullptr, &target),
               QStringList{Error("Can not logon Target DB, no cmd params, no ini values.")});
     EXPECT_FALSE(FResult);
 }

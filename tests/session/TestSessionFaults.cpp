@@ -202,3 +202,55 @@ TEST_F(SessionFaults, AQueryThatChangesDataRunsOnce) {
     EXPECT_EQ(failed.ExitCode, 1) << failed.Text();
     EXPECT_EQ(FSource.Scalar("select count(*) from queue"), "2");
 }
+
+TEST_F(SessionFaults, WorkspaceSessionsRunOnTheirOwnLogons) {
+    TTestDatabase second;
+    FSource.Exec("create table src (id int); insert into src values (1), (2);"
+                 "create table dst (id int)");
+    FTarget.Exec("create table dst (id int)");
+    second.Exec("create table dst (id int)");
+    const QString load = "[Load]\nSourceTable=src\nDestTable=dst\nLoadType=0\n";
+    const QString first = Session("first.uld", "SourceTable=src\nDestTable=dst\nLoadType=0\n");
+    const QString other = WriteSessionFile(FDir, "other.uld",
+                                           load + LogonSection("SourceDB", FSource) +
+                                               LogonSection("TargetDB", second));
+    const QString bare = WriteSessionFile(FDir, "bare.uld", load);
+    const auto count = [](const TTestDatabase& db) { return db.Scalar("select count(*) from dst"); };
+    const TTestServer& server = TestServer();
+    const auto where = [&](const TTestDatabase& db) {
+        return server.User + "@" + server.Host + ":" + QString::number(server.Port) + "/" +
+               db.Name();
+    };
+
+    TRowferryRun run = Run({"workspace=" + WriteSessionFile(FDir, "w1.txt", first + "\n" + other)});
+    EXPECT_EQ(run.ExitCode, 0) << run.Text();
+    EXPECT_EQ(count(FTarget), "2");
+    EXPECT_EQ(count(second), "2");
+    EXPECT_TRUE(run.Has("[info]\tTarget DB: " + where(FTarget))) << run.Text();
+    EXPECT_TRUE(run.Has("[info]\tTarget DB: " + where(second))) << run.Text();
+    EXPECT_TRUE(run.Has("[info]\tSource DB: " + where(FSource))) << run.Text();
+
+    // A session without logons runs on the connections opened first.
+    run = Run({"workspace=" + WriteSessionFile(FDir, "w2.txt", other + "\n" + bare),
+               "session=" + first});
+    EXPECT_EQ(run.ExitCode, 0) << run.Text();
+    EXPECT_EQ(count(FTarget), "4");
+    EXPECT_EQ(count(second), "4");
+
+    // Without them, it is refused.
+    run = Run({"workspace=" + WriteSessionFile(FDir, "w3.txt", bare + "\n" + other)});
+    EXPECT_EQ(run.ExitCode, 1) << run.Text();
+    EXPECT_TRUE(run.Has("[error]\tCan not logon Source DB, no cmd params, no ini values."))
+        << run.Text();
+    EXPECT_EQ(count(second), "6");
+
+    // Logon parameters serve every session, source and target alike.
+    run = Run({"workspace=" + WriteSessionFile(FDir, "w4.txt", first + "\n" + other),
+               "postgres_server=" + server.Host, "postgres_port=" + QString::number(server.Port),
+               "postgres_username=" + server.User, "postgres_password=" + server.Password,
+               "postgres_database=" + FSource.Name()});
+    EXPECT_EQ(run.ExitCode, 0) << run.Text();
+    EXPECT_EQ(count(FSource), "4");
+    EXPECT_EQ(count(FTarget), "4");
+    EXPECT_EQ(count(second), "6");
+}
