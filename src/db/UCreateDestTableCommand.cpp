@@ -2,10 +2,13 @@
 
 #include "app/UException.h"
 #include "app/ULogger.h"
+#include "db/UDBHelper.h"
 #include "db/UDBObjectFactory.h"
 #include "db/UTableCreator.h"
 #include "db/UTableInfo.h"
 #include "db/UUniSqlExecutor.h"
+
+#include <utility>
 
 TCreateDestTableCommand::TCreateDestTableCommand(TDBObjectFactory& targetFactory,
                                                  TDBDictionary* sourceDictionary)
@@ -33,6 +36,16 @@ QString TCreateDestTableCommand::CreateFromSourceTable(
     FCreator->CreateTable();
     FPending = true;
     TLog::GetLogger().Info(QLatin1String("Created table ") + FCreator->GetFullTableName());
+    if (FTableInfo->Definition) {
+        for (const TDefinedForeignKey& key : FTableInfo->Definition->ForeignKeys)
+            FPendingKeys << TPendingKey{FTableInfo->Schema, FTableInfo->TableName, key};
+        if (!FTableInfo->Definition->ParentTable.isEmpty())
+            TLog::GetLogger().Log(LOG_WARN, QLatin1String("Table ") + FCreator->GetFullTableName() +
+                                                QLatin1String(" is a partition of ") +
+                                                FTableInfo->Definition->ParentTable +
+                                                QLatin1String(", which is not copied with it:"
+                                                              " made as a plain table"));
+    }
     if (const TTableDefinition* definition = FTableInfo->Definition.get();
         definition && !definition->NotRecreated.isEmpty())
         TLog::GetLogger().Log(LOG_WARN, QLatin1String("Table ") + FCreator->GetFullTableName() +
@@ -79,4 +92,35 @@ QStringList TCreateDestTableCommand::GeneratedFields() const {
         for (qsizetype i = 0; i < FTableInfo->Definition->Generated.Count(); ++i)
             fields << FTableInfo->Definition->Generated.Name(i);
     return fields;
+}
+
+QStringList TCreateDestTableCommand::CreateForeignKeys(const QString& sourceSchema,
+                                                      const TNameValueList& tables) {
+    const TDBHelper& helper = FCreator->Helper();
+    QStringList failures;
+    for (const TPendingKey& pending : std::exchange(FPendingKeys, {})) {
+        const TDefinedForeignKey& key = pending.Key;
+        const QString table = helper.GetFullTableName(pending.Schema, pending.Table);
+        if (key.RefSchema != sourceSchema || !tables.Contains(key.RefTable)) {
+            TLog::GetLogger().Log(LOG_WARN, QLatin1String("Foreign key ") + key.Name +
+                                                QLatin1String(" of ") + table +
+                                                QLatin1String(" not made: it refers to ") +
+                                                key.RefSchema + QLatin1Char('.') + key.RefTable +
+                                                QLatin1String(", which is not copied"));
+            continue;
+        }
+        const QString sql = QLatin1String("alter table ") + table +
+                            QLatin1String(" add constraint ") + helper.QuoteName(key.Name) +
+                            QLatin1String(" foreign key (") + key.Columns +
+                            QLatin1String(") references ") +
+                            helper.GetFullTableName(pending.Schema, tables.Value(key.RefTable)) +
+                            QLatin1String(" (") + key.RefColumns + QLatin1Char(')') + key.Options;
+        try {
+            FCreator->Executor()->Execute(sql);
+        } catch (const TException& e) {
+            failures << QLatin1String("Foreign key ") + key.Name + QLatin1String(" of ") + table +
+                            QLatin1String(" not made: ") + e.Message();
+        }
+    }
+    return failures;
 }

@@ -1,7 +1,11 @@
 #pragma once
 
 #include "db/UNameValueList.h"
+#include "db/UTableDefinition.h"
 #include "db/UTableInfoMapper.h"
+
+#include <QList>
+#include <QStringList>
 
 #include <QString>
 #include <memory>
@@ -35,6 +39,10 @@ public:
     QString CleanTableName(const QString& name) const;
     // Columns of the last table made whose values the server makes.
     QStringList GeneratedFields() const;
+    // The foreign keys of the tables made since the last call, for those that refer to a
+    // table of sourceSchema among tables (source table -> target table); a key that
+    // refers elsewhere is reported as not made. Answers the failures, one message each.
+    QStringList CreateForeignKeys(const QString& sourceSchema, const TNameValueList& tables);
     TTableCreator& Creator() const { return *FCreator; }
 
 private:
@@ -42,4 +50,10 @@ private:
     std::unique_ptr<TTableInfo> FTableInfo;
     TTableInfoMapper FMapper;
     bool FPending = false;
+    struct TPendingKey {
+        QString Schema;
+        QString Table;
+        TDefinedForeignKey Key;
+    };
+    QList<TPendingKey> FPendingKeys;
 };

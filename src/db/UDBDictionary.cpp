@@ -54,6 +54,28 @@ const QString GeneratedColumnsSql = QStringLiteral(
     "SELECT attname FROM pg_attribute WHERE attrelid = $1::regclass AND attnum > 0"
     " AND NOT attisdropped AND attgenerated <> '' ORDER BY attnum");
 
+const QString TableLinksSql = QStringLiteral(
+    "WITH chosen AS (SELECT c.oid, c.relname FROM pg_class c"
+    "  JOIN pg_namespace n ON n.oid = c.relnamespace"
+    "  WHERE n.nspname = $1 AND c.relname = ANY($2::text[]))"
+    " SELECT DISTINCT t.relname, p.relname, false FROM pg_constraint k"
+    " JOIN chosen t ON t.oid = k.conrelid JOIN chosen p ON p.oid = k.confrelid"
+    " WHERE k.contype = 'f' AND t.oid <> p.oid"
+    " UNION"
+    " SELECT t.relname, p.relname, true FROM chosen t, pg_partition_ancestors(t.oid) a"
+    " JOIN chosen p ON p.oid = a.relid WHERE p.oid <> t.oid");
+
+// A text[] literal of the names, each quoted so that any name reads back whole.
+QString TextArray(const QStringList& names) {
+    QStringList quoted;
+    for (QString name : names)
+        quoted << QLatin1Char('"') +
+                      name.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+                          .replace(QLatin1Char('"'), QLatin1String("\\\""))
+                   + QLatin1Char('"');
+    return QLatin1Char('{') + quoted.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
 QString Sized(const QString& type, const QString& size) {
     return type + QLatin1Char('(') + size + QLatin1Char(')');
 }
@@ -150,6 +172,16 @@ QStringList TDBDictionary::GetUniqueColumns(const QString& schema, const QString
 
 QString TDBDictionary::GetDropTableSql(const QString& schema, const QString& table) const {
     return QLatin1String("drop table ") + GetFullTableName(schema, table);
+}
+
+std::vector<TDBDictionary::TTableLink> TDBDictionary::GetTableLinks(const QString& schema,
+                                                                   const QStringList& tables) {
+    TPgResult result = RequireConnection().Exec(TableLinksSql, {schema, TextArray(tables)});
+    std::vector<TTableLink> links;
+    for (int row = 0; row < result.RowCount(); ++row)
+        links.push_back({result.Value(row, 0), result.Value(row, 1),
+                         result.Value(row, 2) == QLatin1String("t")});
+    return links;
 }
 
 void TDBDictionary::ReadDefinition(const QString&, const QString&, TTableInfo&) {}

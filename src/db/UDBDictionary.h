@@ -53,6 +53,16 @@ public:
     QStringList GetFieldNames(const QString& schema, const QString& table);
     bool SupportsRecordCount(const QString& sql) const;
 
+    // A table of a schema and a table it depends on: the table a foreign key refers
+    // to, or the partitioned table a partition belongs to.
+    struct TTableLink {
+        QString Table;
+        QString Parent;
+        bool Partition = false;
+    };
+    // The links among the given tables of one schema (none of a table to itself).
+    std::vector<TTableLink> GetTableLinks(const QString& schema, const QStringList& tables);
+
     // Set by the object tree; new table sources and the create-table dialog start from them.
     QString CurrentSchema;
     QString CurrentTable;

@@ -115,6 +115,14 @@ void TConvertSession::AfterConvertOne(int index) {
     FItemMapOptions->AfterConvertOne(index);
 }
 
+void TConvertSession::BeforeConvertAll() {
+    FItemMapOptions->BeforeConvertAll();
+}
+
+QStringList TConvertSession::AfterConvertAll() {
+    return FItemMapOptions->AfterConvertAll();
+}
+
 QString TConvertSession::GetSourceName() const {
     return FSourceSetOptions->SourceOptions().GetShortName();
 }

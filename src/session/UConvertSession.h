@@ -41,6 +41,9 @@ public:
     void ConfigOne(int index);
     bool CanConvert() const;
     void AfterConvertOne(int index);
+    void BeforeConvertAll();
+    // What still fails once every item has run, one message each.
+    QStringList AfterConvertAll();
     QString GetSourceName() const;
     QString GetDestName() const;
 

@@ -18,6 +18,8 @@
 
 #include <QFile>
 #include <algorithm>
+#include <mutex>
+#include <utility>
 
 namespace {
 void Debug(const QString& text) {
@@ -39,10 +41,42 @@ QString FailureMessage(const std::exception& error) {
 }
 } // namespace
 
+// Warnings of the steps a run goes through (a table made without what its source has,
+// a key that can not be made) belong in the run's output; they may come from any thread.
+class TConvertSessionExecutor::TWarnings : public TLogAppender {
+public:
+    TWarnings() {
+        SetThreshold(LOG_WARN);
+        TLog::GetLogger().AddAppender(this);
+    }
+    ~TWarnings() override { TLog::GetLogger().RemoveAppender(this); }
+    void Append(const QString& text) override {
+        const QString tag = LogLevelTag(LOG_WARN);
+        if (!text.startsWith(tag))
+            return;
+        std::lock_guard lock(FLock);
+        FTexts << text.mid(tag.size());
+    }
+    QStringList Take() {
+        std::lock_guard lock(FLock);
+        return std::exchange(FTexts, {});
+    }
+
+private:
+    std::mutex FLock;
+    QStringList FTexts;
+};
+
 TConvertSessionExecutor::TConvertSessionExecutor()
     : FConverter(std::make_unique<TGridDataConverter>()) {}
 
 TConvertSessionExecutor::~TConvertSessionExecutor() = default;
+
+void TConvertSessionExecutor::OutputWarnings() {
+    if (FWarnings)
+        for (const QString& text : FWarnings->Take())
+            Output(text);
+}
 
 void TConvertSessionExecutor::SetSession(TTaskSession* session) {
     TSessionExecutor::SetSession(session);
@@ -126,9 +160,21 @@ void TConvertSessionExecutor::Convert() {
     FFailed.clear();
     FSucceeded.clear();
     Report(QStringLiteral("Start Convert"));
-    for (int index = 0; index < FItemCount && !FStopRequested; ++index)
+    FWarnings = std::make_unique<TWarnings>();
+    try {
+        FConvertSession->BeforeConvertAll();
+    } catch (const std::exception& error) {
+        Output(ExceptionMessage(error));
+        TLog::GetLogger().Error(ExceptionMessage(error));
+    }
+    for (int index = 0; index < FItemCount && !FStopRequested; ++index) {
+        OutputWarnings();
         ConvertItem(index);
+    }
     FinishSharedWriter();
+    FinishRun();
+    OutputWarnings();
+    FWarnings.reset();
     FStopRequested = false;
     Report(QStringLiteral("Total Convert Records: ") + QString::number(FTotalRecords));
     Report(QStringLiteral("End Convert"));
@@ -164,6 +210,7 @@ void TConvertSessionExecutor::ConvertItem(int index) {
         ++FFailedCount;
         return;
     }
+    OutputWarnings();
     const TConvertStatus& status = FConverter->Status();
     const bool converts = FConvertSession->CanConvert();
     if (converts) {
@@ -184,25 +231,47 @@ void TConvertSessionExecutor::ConvertItem(int index) {
             return;
         }
     }
+    // What finishes the destination (its indexes and keys) failing leaves the item partly done.
+    bool finished = true;
     try {
         FConvertSession->AfterConvertOne(index);
     } catch (const std::exception& error) {
-        Debug(QStringLiteral("ConvertSession.AfterConvertOne(") + QString::number(index) +
-              QStringLiteral("): ") + ExceptionMessage(error));
+        finished = false;
+        Output(ExceptionMessage(error));
+        TLog::GetLogger().Error(QStringLiteral("In ConvertSession.AfterConvertOne(") +
+                                QString::number(index) + QStringLiteral("), ") +
+                                ExceptionMessage(error));
     }
     if (!converts) {
-        FSucceeded << name;
-        ReportBatchRow(QStringLiteral("Success"));
+        (finished ? FSucceeded : FFailed) << name;
+        ReportBatchRow(finished ? QStringLiteral("Success") : QStringLiteral("Partly"));
         return;
     }
     FTotalRecords += status.Current;
-    const bool partly = FStopRequested || FConverter->IsStopRequested() || status.Stopped ||
+    const bool partly = !finished || FStopRequested || FConverter->IsStopRequested() || status.Stopped ||
                         status.ErrorCount > 0 || !status.StopReason.isEmpty();
     if (partly)
         FFailed << name;
     else
         FSucceeded << name;
     ReportBatchRow(partly ? QStringLiteral("Partly") : QStringLiteral("Success"));
+}
+
+// What fails only once every item is in (links between the tables) leaves the run partly done.
+void TConvertSessionExecutor::FinishRun() {
+    OutputWarnings();
+    QStringList failures;
+    try {
+        failures = FConvertSession->AfterConvertAll();
+    } catch (const std::exception& error) {
+        failures << ExceptionMessage(error);
+    }
+    for (const QString& failure : failures) {
+        Output(failure);
+        TLog::GetLogger().Error(failure);
+    }
+    if (!failures.isEmpty())
+        FFailed << QStringLiteral("Links between the tables");
 }
 
 void TConvertSessionExecutor::FinishSharedWriter() {

@@ -54,6 +54,9 @@ private:
     void ConvertItem(int index);
     // Finishes a writer that items shared when the item meant to finish it did not.
     void FinishSharedWriter();
+    void FinishRun();
+    // Puts the warnings logged since the last call into the run's output.
+    void OutputWarnings();
 
     // Stop may come from another thread than the run's.
     std::atomic<bool> FStopRequested = false;
@@ -68,4 +71,6 @@ private:
     bool FRunFailed = false;
     QStringList FSucceeded;
     QStringList FFailed;
+    class TWarnings;
+    std::unique_ptr<TWarnings> FWarnings;
 };

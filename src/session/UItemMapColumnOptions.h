@@ -1,7 +1,10 @@
 #pragma once
 
 #include "session/UDataConvertModel.h"
+#include "db/UNameValueList.h"
 #include "session/UItemMapItem.h"
+
+#include <QStringList>
 
 class TDestSetOptions;
 class TSourceSetOptions;
@@ -35,4 +38,10 @@ public:
     virtual QString PrepareDest(const QString& destName) = 0;
     virtual void AfterConvert() {}
     virtual QString GetDestName(int index) const;
+    // Once every item is in: the foreign keys of the tables made, among the run's tables
+    // (source table -> destination table); what fails, one message each.
+    virtual QStringList CreateForeignKeys(const QString& /*sourceSchema*/,
+                                          const TNameValueList& /*tables*/) {
+        return {};
+    }
 };

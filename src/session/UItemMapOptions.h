@@ -2,6 +2,8 @@
 
 #include "session/UDataConvertModel.h"
 
+#include <QStringList>
+
 class TDestSetOptions;
 class TSourceSetOptions;
 
@@ -14,6 +16,10 @@ public:
     // Points the two sets at item index.
     virtual void ConfigOne(int index) = 0;
     virtual void AfterConvertOne(int index) {}
+    // Before the first item of a run: may order the items and prepare their destinations.
+    virtual void BeforeConvertAll() {}
+    // After the last item: what still fails, one message each.
+    virtual QStringList AfterConvertAll() { return {}; }
 
     TSourceSetOptions* SourceSet() const { return FSourceSet; }
     TDestSetOptions* DestSet() const { return FDestSet; }

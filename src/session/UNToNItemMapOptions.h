@@ -3,12 +3,15 @@
 #include "session/UItemMapItem.h"
 #include "session/UItemMapOptions.h"
 
+#include <QStringList>
 #include <memory>
+#include <vector>
 
 class TConvertSessionObjectFactory;
 class TConvertTypeOptions;
 class TItemMapColumnOptions;
 class TItemMapDestColumnOptions;
+class TSchemaContainOptions;
 
 // "Tables To Tables": each chosen source table goes into its own destination table,
 // made when missing, with its own column map.
@@ -26,6 +29,13 @@ public:
     int ItemCount() const override;
     void ConfigOne(int index) override;
     void AfterConvertOne(int index) override;
+    // Orders the items so that a table comes after the tables it depends on (in the
+    // target: its foreign keys; in the source: a partition's table), empties linked
+    // tables of a Replace together, and keeps partitions whose table is copied too from
+    // copying their rows twice.
+    void BeforeConvertAll() override;
+    // Foreign keys of the tables made in the run.
+    QStringList AfterConvertAll() override;
 
     TItemMapItems& Items() { return FItems; }
     const TItemMapItems& Items() const { return FItems; }
@@ -34,6 +44,10 @@ public:
 private:
     // The position in the list of the index-th chosen item.
     int GetOriginIndex(int index) const;
+    void EmptyLinkedTables(TSchemaContainOptions& container, const QStringList& tables);
+
+    // Positions in the list of the chosen items in the order of a run; empty outside one.
+    std::vector<int> FOrder;
 
     TItemMapItems FItems;
     std::unique_ptr<TItemMapColumnOptions> FSourceColumns;

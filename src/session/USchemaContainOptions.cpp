@@ -41,8 +41,10 @@ void TSchemaContainOptions::Refresh() {
 void TSchemaContainOptions::ConfigureDest(TDestOptions& dest, const TReferableItems& reference) {
     auto& table = CheckedCast<TTableDestOptions>(dest);
     table.SetSchema(SchemaOptions.Schema);
-    table.SetTable(MakeTableName(reference.DestName));
-    table.SetLoadType(BatchOptions.LoadType);
+    const QString name = MakeTableName(reference.DestName);
+    table.SetTable(name);
+    table.SetLoadType(RunLoadTypes.Contains(name) ? RunLoadTypes.Value(name)
+                                                  : BatchOptions.LoadType);
     table.ClearColumns();
     table.Refresh();
 }

@@ -4,6 +4,8 @@
 #include "session/UDestSchemaOptions.h"
 #include "session/UDestSetContainOptions.h"
 
+#include "db/UNameValueList.h"
+
 #include <QStringList>
 
 // The target schema that takes every table of a many-to-many session, the load type
@@ -27,4 +29,6 @@ public:
     TDestSchemaOptions SchemaOptions;
     TDestBatchDBOptions BatchOptions;
     QStringList TableNames;
+    // Table -> the load type it takes in place of the one for all, during a run.
+    TNameValueList RunLoadTypes;
 };

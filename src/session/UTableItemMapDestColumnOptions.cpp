@@ -177,6 +177,11 @@ QList<TColumnMapEntry> TTableItemMapDestColumnOptions::MapByName(const QString& 
     return entries;
 }
 
+QStringList TTableItemMapDestColumnOptions::CreateForeignKeys(const QString& sourceSchema,
+                                                              const TNameValueList& tables) {
+    return FCommand ? FCommand->CreateForeignKeys(sourceSchema, tables) : QStringList();
+}
+
 void TTableItemMapDestColumnOptions::AfterConvert() {
     if (FCommand)
         FCommand->CreateIndexes();

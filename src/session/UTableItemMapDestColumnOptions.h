@@ -27,6 +27,7 @@ public:
     QString PrepareDest(const QString& destName) override;
     // Indexes and counters of a table created for the item, now that its rows are in.
     void AfterConvert() override;
+    QStringList CreateForeignKeys(const QString& sourceSchema, const TNameValueList& tables) override;
 
     // The name a destination gets when creating it makes it.
     QString CreatedName(const QString& destName);

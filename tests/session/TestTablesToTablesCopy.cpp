@@ -14,17 +14,19 @@ namespace {
 class TablesToTablesCopy : public ::testing::Test {
 protected:
     QString Session(const std::vector<std::string>& tables, const QString& load,
-                    const QString& destName = QStringLiteral("To Be Created")) const {
+                    const QString& destName = QStringLiteral("To Be Created"),
+                    const QString& extra = {}) const {
         QStringList chosen;
         QStringList maps;
         for (const std::string& table : tables) {
             chosen << QString::fromStdString(table);
-            maps << "-1;" + QString::fromStdString(table) + ";" + destName;
+            maps << "-1;" + QString::fromStdString(table) + ";" +
+                        (destName.isEmpty() ? QString::fromStdString(table) : destName);
         }
         return WriteSessionFile(FDir, "copy.ula",
                                 "[Load]\nSourceSchema=public\nSelectedItems=" + chosen.join(',') +
                                     "\nDestSchema=public\nLoadType=" + load + "\nTableMaps=" +
-                                    maps.join('|') + "\n" + LogonSection("SourceDB", FSource) +
+                                    maps.join('|') + "\n" + extra + LogonSection("SourceDB", FSource) +
                                     LogonSection("TargetDB", FTarget));
     }
     TRowferryRun Run(const QString& session) const {
@@ -40,23 +42,19 @@ protected:
     QTemporaryDir FDir;
 };
 
-std::vector<std::string> WithoutForeignKeys(std::vector<std::string> lines) {
-    std::erase_if(lines, [](const std::string& line) {
-        return line.find("|f|FOREIGN KEY") != std::string::npos;
-    });
-    return lines;
-}
-
 } // namespace
 
 TEST_F(TablesToTablesCopy, CreatedTablesCarryTheSourcesDefinitions) {
     FSource.Exec(SchemaFixtureSql());
-    const std::vector<std::string> tables = SchemaFixtureTables();
+    // Children before their parents, partitions before their table.
+    std::vector<std::string> tables = SchemaFixtureTables();
+    std::reverse(tables.begin(), tables.end());
+    tables.insert(tables.begin(), {"payments_2024", "payments_2023"});
     const TRowferryRun run = Run(Session(tables, "Replace"));
     EXPECT_EQ(run.ExitCode, 0) << run.Text();
-    EXPECT_EQ(WithoutForeignKeys(DescribeSchema(FTarget)),
-              WithoutForeignKeys(DescribeSchema(FSource)));
+    EXPECT_EQ(DescribeSchema(FTarget), DescribeSchema(FSource));
     ExpectRowsAlike(tables);
+    EXPECT_EQ(FTarget.Scalar("select count(*) from only payments"), "0");
     // The shared sequence goes on after where the source's stands.
     EXPECT_EQ(FTarget.Scalar("select nextval('shared_seq')"), "105");
     // What the source refuses, the target refuses.
@@ -76,4 +74,67 @@ TEST_F(TablesToTablesCopy, CreatedTablesCarryTheSourcesDefinitions) {
     // A duplicate among inactive rows is allowed; the generated column follows its row.
     FTarget.Exec("insert into customers (email, name, active) values ('c@x', 'Cy2', false)");
     EXPECT_EQ(FTarget.Scalar("select name_len from customers where name = 'Cy2'"), "3");
+}
+
+TEST_F(TablesToTablesCopy, ForeignKeysComeLastAndOnesTheRowsBreakOrThatLeaveTheRunAreReported) {
+    FSource.Exec("create table p (id int primary key);"
+                 "create table outside (id int primary key);"
+                 "create table c (id int primary key, p_id int references p on delete cascade,"
+                 " o_id int references outside);"
+                 "create table d (p_id int constraint d_p references p);"
+                 "insert into p values (1), (2); insert into outside values (5);"
+                 "insert into c values (9, null, null), (10, 2, 5); insert into d values (null), (1)");
+    // Skipping each table's first row leaves d's row without its parent.
+    const TRowferryRun run = Run(Session({"c", "d", "p"}, "Append", {}, "LoadRowsType=Part\nSkipRows=1\nLoadRows=100\n"));
+    // Partly done: the rows are in, one key is not.
+    EXPECT_EQ(run.ExitCode, 2) << run.Text();
+    EXPECT_TRUE(run.Mentions("Foreign key d_p of \"public\".\"d\" not made")) << run.Text();
+    EXPECT_TRUE(run.Mentions("is not present in table \"p\"")) << run.Text();
+    EXPECT_TRUE(run.Mentions("Foreign key c_o_id_fkey of \"public\".\"c\" not made: it refers to "
+                             "public.outside")) << run.Text();
+    EXPECT_EQ(FTarget.Scalar("select string_agg(conname || ' ' || pg_get_constraintdef(oid), ', ')"
+                             " from pg_constraint where contype = 'f'"),
+              "c_p_id_fkey FOREIGN KEY (p_id) REFERENCES p(id) ON DELETE CASCADE");
+}
+
+TEST_F(TablesToTablesCopy, LinkedTablesLoadParentsFirstAndAReplaceEmptiesThemTogether) {
+    const char* schema = "create table a (id int primary key, b_id int);"
+                         "create table b (id int primary key, a_id int references a);"
+                         "create table c (id int primary key, c_id int references c, b_id int"
+                         " references b);"
+                         "create table lone (x int)";
+    FSource.Exec(schema);
+    FSource.Exec("insert into a values (1, null); insert into b values (2, 1);"
+                 "insert into c values (3, null, 2), (4, 3, 2); insert into lone values (9)");
+    FTarget.Exec(schema);
+    FTarget.Exec("insert into a values (50, null); insert into b values (51, 50);"
+                 "insert into c values (52, null, 51); insert into lone values (53)");
+    const std::vector<std::string> tables = {"c", "lone", "b", "a"};
+    const QString session = Session(tables, "Replace", "");
+    for (int pass = 1; pass <= 2; ++pass) {
+        const TRowferryRun run = Run(session);
+        EXPECT_EQ(run.ExitCode, 0) << run.Text();
+        ExpectRowsAlike(tables);
+    }
+    // A cycle is loaded in the listed order, with a warning.
+    FTarget.Exec("alter table a add foreign key (b_id) references b");
+    const TRowferryRun run = Run(Session({"c", "a", "b"}, "Replace", ""));
+    EXPECT_EQ(run.ExitCode, 0) << run.Text();
+    ExpectRowsAlike(tables);
+    EXPECT_TRUE(run.Mentions("The tables a, b refer to each other in a cycle")) << run.Text();
+}
+
+TEST_F(TablesToTablesCopy, APartitionWithoutItsTableBecomesAPlainTableWithAWarning) {
+    FSource.Exec("create table m (d date, v int) partition by range (d);"
+                 "create table m_1 partition of m for values from ('2024-01-01') to ('2025-01-01');"
+                 "create trigger t before update on m_1 for each row execute function"
+                 " suppress_redundant_updates_trigger();"
+                 "insert into m values ('2024-05-05', 1)");
+    const TRowferryRun run = Run(Session({"m_1"}, "Append"));
+    EXPECT_EQ(run.ExitCode, 0) << run.Text();
+    EXPECT_TRUE(run.Mentions("\"public\".\"m_1\" is a partition of m, which is not copied with it")) << run.Text();
+    EXPECT_TRUE(run.Mentions("\"public\".\"m_1\" was made without what its source has of: 1 trigger")) << run.Text();
+    EXPECT_EQ(FTarget.Scalar("select relkind::text || relispartition::text from pg_class where relname = 'm_1'"),
+              "rfalse");
+    ExpectRowsAlike({"m_1"});
 }
