@@ -86,14 +86,6 @@ QString TCreateDestTableCommand::CleanTableName(const QString& name) const {
     return FCreator->CleanTableName(name);
 }
 
-QStringList TCreateDestTableCommand::GeneratedFields() const {
-    QStringList fields;
-    if (FTableInfo && FTableInfo->Definition)
-        for (qsizetype i = 0; i < FTableInfo->Definition->Generated.Count(); ++i)
-            fields << FTableInfo->Definition->Generated.Name(i);
-    return fields;
-}
-
 QStringList TCreateDestTableCommand::CreateForeignKeys(const QString& sourceSchema,
                                                       const TNameValueList& tables) {
     const TDBHelper& helper = FCreator->Helper();

@@ -37,8 +37,6 @@ public:
     QString CreateFromFieldTypes(const QString& schema, const QString& table,
                                  const TNameValueList& fieldTypes);
     QString CleanTableName(const QString& name) const;
-    // Columns of the last table made whose values the server makes.
-    QStringList GeneratedFields() const;
     // The foreign keys of the tables made since the last call, for those that refer to a
     // table of sourceSchema among tables (source table -> target table); a key that
     // refers elsewhere is reported as not made. Answers the failures, one message each.

@@ -13,9 +13,17 @@
 #include "session/USessionDB.h"
 #include "session/USourceOptions.h"
 #include "session/USourceSetOptions.h"
+#include "session/UTableDestOptions.h"
 #include "session/UTableSourceOptions.h"
+#include "engine/UDBTableStruct.h"
 
 namespace {
+// Columns of the destination whose values its server makes; no map writes into them.
+QStringList GeneratedColumns(const TDestOptions& dest) {
+    const auto* table = dynamic_cast<const TTableDestOptions*>(&dest);
+    return table ? table->TableStruct().GeneratedFieldNames : QStringList();
+}
+
 TDBObjectFactory& RequireDBFactory(TSessionSide side) {
     TDBObjectFactory* factory = DBFactoryOf(side);
     if (!factory)
@@ -119,7 +127,7 @@ void TTableItemMapDestColumnOptions::AfterSelect(const QString& sourceName) {
     if (FNewTable) {
         dest.ResetColumns();
         const QList<TDestField> fields = dest.DestFields();
-        const QStringList generated = Command().GeneratedFields();
+        const QStringList generated = GeneratedColumns(dest);
         QList<TColumnMapEntry> entries;
         for (qsizetype i = 0; i < source.AllColumnNames.size(); ++i)
             entries << TColumnMapEntry{!generated.contains(fields.value(i).Name),
@@ -160,8 +168,9 @@ QList<TColumnMapEntry> TTableItemMapDestColumnOptions::MapByName(const QString& 
     TDestOptions& dest = DestSet()->DestOptions();
     dest.ResetColumns();
     QStringList destNames;
+    const QStringList generated = GeneratedColumns(dest);
     for (const TDestField& field : dest.DestFields())
-        destNames << field.Name;
+        destNames << (generated.contains(field.Name) ? QString() : field.Name);
     QList<TColumnMapEntry> entries;
     for (const QString& column : source.AllColumnNames) {
         qsizetype match = destNames.indexOf(column);

@@ -44,17 +44,21 @@ protected:
 
 } // namespace
 
-TEST_F(TablesToTablesCopy, CreatedTablesCarryTheSourcesDefinitions) {
+TEST_F(TablesToTablesCopy, CreatedTablesCarryTheSourcesDefinitionsAndAReplaceRunKeepsThem) {
     FSource.Exec(SchemaFixtureSql());
     // Children before their parents, partitions before their table.
     std::vector<std::string> tables = SchemaFixtureTables();
     std::reverse(tables.begin(), tables.end());
     tables.insert(tables.begin(), {"payments_2024", "payments_2023"});
-    const TRowferryRun run = Run(Session(tables, "Replace"));
-    EXPECT_EQ(run.ExitCode, 0) << run.Text();
-    EXPECT_EQ(DescribeSchema(FTarget), DescribeSchema(FSource));
-    ExpectRowsAlike(tables);
-    EXPECT_EQ(FTarget.Scalar("select count(*) from only payments"), "0");
+    // The second run finds the tables of the first, linked, and replaces their rows.
+    const QString session = Session(tables, "Replace");
+    for (int pass = 1; pass <= 2; ++pass) {
+        const TRowferryRun run = Run(session);
+        EXPECT_EQ(run.ExitCode, 0) << "pass " << pass << "\n" << run.Text();
+        EXPECT_EQ(DescribeSchema(FTarget), DescribeSchema(FSource)) << "pass " << pass;
+        ExpectRowsAlike(tables);
+        EXPECT_EQ(FTarget.Scalar("select count(*) from only payments"), "0");
+    }
     // The shared sequence goes on after where the source's stands.
     EXPECT_EQ(FTarget.Scalar("select nextval('shared_seq')"), "105");
     // What the source refuses, the target refuses.

@@ -74,16 +74,15 @@ insert into bookings values (1, '[2024-01-01,2024-01-02)', false), (1, '[2024-01
 insert into payments values (1, '2023-05-01', 100, 9.99), (2, '2024-02-01', 101, 5),
   (1, '2024-03-01', 100, null);
 insert into scratch values ('k', 'v');
-insert into dept values (1, 'Ops', null);
-insert into staff values (10, 1);
-update dept set head_id = 10;
+insert into dept values (1, 'Ops', null), (2, 'Lab', null);
+insert into staff values (10, 1), (11, 2);
 create materialized view customer_moods as select mood, count(*) as n from customers group by mood;
 )";
 }
 
 std::vector<std::string> SchemaFixtureTables() {
     return {"customers", "products", "bookings", "payments", "scratch",
-            "dept",      "staff",    "customer_moods"};
+            "staff",     "dept",     "customer_moods"};
 }
 
 namespace {

@@ -12,7 +12,8 @@
 // a schema of its own), foreign keys with actions (a self-reference and a cycle among
 // them), a range-partitioned table and a materialized view. A few rows in each.
 const char* SchemaFixtureSql();
-// Its tables and view, parents before the tables that refer to them.
+// Its tables and view, parents before the tables that refer to them; staff and dept refer
+// to each other (only staff's rows use theirs, so dept must load first).
 std::vector<std::string> SchemaFixtureTables();
 
 // The public schema as comparable text: tables (kind, persistence, partition key and
