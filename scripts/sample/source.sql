@@ -114,3 +114,6 @@ SELECT TIMESTAMPTZ '2024-06-01 00:00:00+12' + i * INTERVAL '1 minute 0.5 seconds
 FROM generate_series(1, 2000) AS i;
 
 ANALYZE;
+
+CREATE VIEW vip_customers AS
+    SELECT id, name, email, country, credit FROM customers WHERE vip;

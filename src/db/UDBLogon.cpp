@@ -70,7 +70,16 @@ bool TDBLogon::LogonFromCmdLine(const QStringList& params) {
 }
 
 void TDBLogon::Connect() {
+    ConnectTo(QString());
+}
+
+void TDBLogon::ConnectTo(const QString& database) {
     FOption->ApplyToConnections(*FConnection, FTunnel->Options());
+    if (!database.isEmpty()) {
+        TPgConnectParams params = FConnection->Params();
+        params.Database = database;
+        FConnection->SetParams(params);
+    }
     if (FOption->UseSSH)
         OpenTunnel();
     else

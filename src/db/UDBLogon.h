@@ -33,6 +33,8 @@ public:
     // The logon form's connect: the option into the connection, the tunnel when
     // asked for, then the connection; the cause is raised as it stands.
     void Connect();
+    // The same, to another database of the server (to list its databases).
+    void ConnectTo(const QString& database);
 
     // Whether the connection answers the dialect's test statement; reopens it when
     // not. The reason of a failed reopen goes to error (and the log), never raised.

@@ -1,0 +1,6 @@
+#include "ui/main/UDropDownComboBox.h"
+
+void TDropDownComboBox::showPopup() {
+    Q_EMIT DroppingDown();
+    QComboBox::showPopup();
+}
