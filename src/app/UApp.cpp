@@ -63,7 +63,7 @@ int TApp::Run() {
         }
         return FExitStatus;
     }
-    FWindowMode = true;
+    EnterWindowMode();
     StartLogging();
     try {
         RunWindow();

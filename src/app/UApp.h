@@ -47,6 +47,8 @@ public:
     void ReportError(const QString& message) const;
     void StartLogging();
     void StopLogging();
+    // What a window run sets before its window opens; window tests set it too.
+    void EnterWindowMode() { FWindowMode = true; }
 
     const QString& ApplicationName() const { return FApplicationName; }
     const QStringList& Parameters() const { return FParameters; }

@@ -12,6 +12,8 @@ QString GuideFolder() {
     const QString candidates[] = {
         program.filePath(QStringLiteral("guide")),
         program.filePath(QStringLiteral("../share/doc/rowferry/guide")),
+        // The build's test programs live one folder below the program.
+        program.filePath(QStringLiteral("../guide")),
     };
     for (const QString& folder : candidates) {
         if (QFileInfo::exists(folder + QStringLiteral("/index.html")))

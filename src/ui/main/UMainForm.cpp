@@ -204,8 +204,9 @@ void TMainForm::showEvent(QShowEvent* event) {
 }
 
 void TMainForm::FormShow() {
-    if (!isVisible())
+    if (!isVisible() || FFormShowDone)
         return;
+    FFormShowDone = true;
     // Sides that are up already (a logon made before the window) are shown as they are.
     Logon();
     if (IsLoggedOn())

@@ -63,6 +63,7 @@ private:
     std::unique_ptr<Ui::MainForm> FUi;
     bool FStartDialogShown = false;
     bool FShownOnce = false;
+    bool FFormShowDone = false;
     std::unique_ptr<TMDIPager> FPager;
     std::unique_ptr<TDBFacade> FSourceFacade;
     std::unique_ptr<TDBFacade> FTargetFacade;

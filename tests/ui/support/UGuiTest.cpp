@@ -9,7 +9,11 @@
 #include "platform/UPgConnection.h"
 #include "ui/main/UBackgroundTask.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
 #include <QFile>
 #include <QPointer>
 #include <QWidget>
@@ -82,17 +86,53 @@ void CloseAllWindows() {
     }
 }
 
+void TypeLogon(QWidget& logonForm, const TTestDatabase& db, const QString& password) {
+    const TTestServer& server = TestServer();
+    const auto type = [&](const char* name, const QString& text) {
+        auto* edit = logonForm.findChild<QLineEdit*>(QString::fromLatin1(name));
+        ASSERT_NE(edit, nullptr) << name;
+        edit->clear();
+        QTest::keyClicks(edit, text);
+    };
+    type("edServer", server.Host);
+    type("edtPort", QString::number(server.Port));
+    type("edUsername", server.User);
+    type("edPassword", password.isEmpty() ? server.Password : password);
+    auto* database = logonForm.findChild<QComboBox*>(QStringLiteral("cbbDatabase"));
+    ASSERT_NE(database, nullptr);
+    database->setCurrentText(db.Name());
+}
+
+void ClickButton(const QWidget& parent, const QString& name) {
+    auto* button = parent.findChild<QAbstractButton*>(name);
+    ASSERT_NE(button, nullptr) << name.toStdString();
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void ChooseEntry(QWidget& comboBox, const QString& text) {
+    auto* combo = qobject_cast<QComboBox*>(&comboBox);
+    ASSERT_NE(combo, nullptr);
+    const int index = combo->findText(text);
+    ASSERT_GE(index, 0) << text.toStdString();
+    combo->setCurrentIndex(index);
+    Q_EMIT combo->activated(index);
+}
+
 TGuiTest::TGuiTest() {
     auto service = std::make_unique<TScriptedDialogs>();
     Dialogs = service.get();
     SetDialogService(std::move(service));
-    TRowferry::GetInstance();
+    // Errors escaping handlers are shown and logged as in a window run.
+    TRowferry::GetInstance().EnterWindowMode();
+    TRowferry::GetInstance().StartLogging();
 }
 
 TGuiTest::~TGuiTest() {
     BackgroundTask::WaitForAll(30000);
     CloseAllWindows();
     LogoffFactories();
+    if (TApp::HasInstance())
+        TApp::GetInstance().StopLogging();
     SetDialogService(nullptr);
 }
 

@@ -54,6 +54,14 @@ protected:
     TScriptedDialogs* Dialogs; // owned by the dialog service
 };
 
+// Types the test server's logon to the database into a logon form's edits, with
+// the given password (the server's when empty), as a user does.
+void TypeLogon(QWidget& logonForm, const TTestDatabase& db, const QString& password = {});
+// Clicks a button found by name; fails the test when there is none.
+void ClickButton(const QWidget& parent, const QString& name);
+// Picks a schema in a schema box as a user does.
+void ChooseEntry(QWidget& comboBox, const QString& text);
+
 // Closes both factories' connections, when the application object exists.
 void LogoffFactories();
 // Deletes every window that has no parent (their children go with them).

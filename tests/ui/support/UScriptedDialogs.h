@@ -2,6 +2,8 @@
 
 #include "ui/main/UDialogService.h"
 
+#include <QDialog>
+
 #include <QList>
 #include <QString>
 #include <QStringList>
