@@ -32,12 +32,16 @@ start() {
             --auth-local=trust --auth-host=scram-sha-256 -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log"
         rm -f "$dir/pwfile"
     fi
-    local port=${3:-}
+    local port=${3:-} tries=1
     if [ -z "$port" ]; then
         port=54330
-        while port_busy "$port"; do port=$((port + 1)); done
+        tries=20
     fi
-    cat > "$dir/data/postgresql.auto.conf" <<CONF
+    # A free-looking port can still be taken by the local end of some client's
+    # connection, which a probe does not see: then the next port is tried.
+    while :; do
+        while [ -z "${3:-}" ] && port_busy "$port"; do port=$((port + 1)); done
+        cat > "$dir/data/postgresql.auto.conf" <<CONF
 listen_addresses = '127.0.0.1'
 port = $port
 unix_socket_directories = '$dir'
@@ -47,7 +51,16 @@ full_page_writes = off
 max_connections = 200
 shared_buffers = 128MB
 CONF
-    as_owner "$pgbin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 start >/dev/null
+        if as_owner "$pgbin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 start >/dev/null; then
+            break
+        fi
+        tries=$((tries - 1))
+        if [ "$tries" -le 0 ] || ! grep -q "could not bind" "$dir/server.log"; then
+            cat "$dir/server.log" >&2
+            exit 1
+        fi
+        port=$((port + 1))
+    done
     cat > "$dir/env" <<ENV
 export ROWFERRY_TEST_PGHOST=127.0.0.1
 export ROWFERRY_TEST_PGPORT=$port

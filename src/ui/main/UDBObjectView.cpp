@@ -195,18 +195,21 @@ QString TDBObjectView::GetSelectedSchema() const {
     return FSchemaCombo.currentText();
 }
 
-QString TDBObjectView::GetSelectedTable() const {
+const QTreeWidgetItem* TDBObjectView::SelectedObjectNode() const {
     const QTreeWidgetItem* node = FTree.currentItem();
     if (!node || !node->isSelected() || !node->parent() || !node->parent()->parent())
-        return {};
-    return node->parent()->text(0) == TablesGroup ? node->text(0) : QString();
+        return nullptr;
+    return node;
+}
+
+QString TDBObjectView::GetSelectedTable() const {
+    const QTreeWidgetItem* node = SelectedObjectNode();
+    return node && node->parent()->text(0) == TablesGroup ? node->text(0) : QString();
 }
 
 QString TDBObjectView::GetSelectedTableOrView() const {
-    const QTreeWidgetItem* node = FTree.currentItem();
-    if (!node || !node->isSelected() || !node->parent() || !node->parent()->parent())
-        return {};
-    return node->text(0);
+    const QTreeWidgetItem* node = SelectedObjectNode();
+    return node ? node->text(0) : QString();
 }
 
 void TDBObjectView::CreateNewTable() {

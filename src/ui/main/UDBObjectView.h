@@ -49,6 +49,8 @@ private:
     void SchemaChanged();
     void SelectionChanged();
     QTreeWidgetItem* Group(const QString& text) const;
+    // The selected table or view node (level 2); null for anything else.
+    const QTreeWidgetItem* SelectedObjectNode() const;
     QWidget* Window() const;
 
     QTreeWidget& FTree;

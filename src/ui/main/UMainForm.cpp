@@ -16,8 +16,8 @@
 #include "ui/main/UMDIPager.h"
 #include "ui/main/UMainFormHooks.h"
 #include "ui/main/USessionKinds.h"
+#include "ui/main/USqlForm.h"
 #include "ui/main/UStartTaskDlg.h"
-#include "ui/main/UViewDataForm.h"
 #include "ui_MainForm.h"
 
 #include <QFileInfo>
@@ -292,31 +292,23 @@ QString TMainForm::Prefix(bool source) const {
            facade.GetProviderName() + QLatin1Char(':');
 }
 
-TSqlChildForm* TMainForm::NewSqlForm(bool source) {
-    if (!TMainFormHooks::NewSqlForm) {
-        TMainFormHooks::ShowNotAvailable(this, QStringLiteral("The SQL window"));
-        return nullptr;
-    }
-    return TMainFormHooks::NewSqlForm(source ? FSource : FTarget);
+TSqlForm* TMainForm::NewSqlForm(bool source, const QString& caption) {
+    auto* form = new TSqlForm(source ? FSource : FTarget);
+    OpenChildForm(form, caption);
+    return form;
 }
 
 void TMainForm::ShowQuery(bool source) {
-    if (TSqlChildForm* form = NewSqlForm(source))
-        OpenChildForm(form, Prefix(source) + QStringLiteral(" Query"));
+    NewSqlForm(source, Prefix(source) + QStringLiteral(" Query"));
 }
 
 void TMainForm::OpenSqlFile(bool source) {
-    if (!TMainFormHooks::NewSqlForm) {
-        TMainFormHooks::ShowNotAvailable(this, QStringLiteral("The SQL window"));
-        return;
-    }
     const QString fileName = Dialogs().GetOpenFileName(this, QStringLiteral("Sql File (*.sql)|*.sql"),
                                                        QStringLiteral("sql"));
     if (fileName.isEmpty())
         return;
-    TSqlChildForm* form = NewSqlForm(source);
-    OpenChildForm(form, Prefix(source) + QLatin1Char(' ') + QFileInfo(fileName).fileName());
-    form->LoadSqlFile(fileName);
+    NewSqlForm(source, Prefix(source) + QLatin1Char(' ') + QFileInfo(fileName).fileName())
+        ->LoadFromFile(fileName);
 }
 
 void TMainForm::ViewTableData(bool source) {
@@ -332,16 +324,9 @@ void TMainForm::ViewTableData(bool source) {
 }
 
 void TMainForm::ViewData(bool source, const QString& statement) {
-    if (TMainFormHooks::NewSqlForm) {
-        TSqlChildForm* form = NewSqlForm(source);
-        OpenChildForm(form, Prefix(source) + QLatin1Char(' ') + statement);
-        form->RunStatement(statement);
-        return;
-    }
-    // Until the SQL window is there, the rows show in the data viewer.
-    TViewDataForm viewer(this);
-    viewer.SetObjectFactory(source ? FSource : FTarget);
-    viewer.ShowData(statement);
+    TSqlForm* form = NewSqlForm(source, Prefix(source) + QLatin1Char(' ') + statement);
+    form->SetSqlText(statement);
+    form->RunSql();
 }
 
 void TMainForm::ShowDBInfo() {

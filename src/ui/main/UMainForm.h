@@ -12,7 +12,7 @@ class TDBFacade;
 class TDBObjectFactory;
 class TDBObjectView;
 class TMDIPager;
-class TSqlChildForm;
+class TSqlForm;
 
 // The main window: logs on to the source and target databases, shows their object
 // trees, holds the SQL windows behind a strip of tabs and starts the copy wizards.
@@ -58,7 +58,7 @@ private:
     void ShowLog();
     void ShowAbout();
     void OpenExceptionFile();
-    TSqlChildForm* NewSqlForm(bool source);
+    TSqlForm* NewSqlForm(bool source, const QString& caption);
 
     std::unique_ptr<Ui::MainForm> FUi;
     bool FStartDialogShown = false;

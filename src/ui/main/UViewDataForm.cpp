@@ -6,7 +6,7 @@
 #include "platform/UPgQuery.h"
 #include "ui/main/UBackgroundTask.h"
 #include "ui/main/UDialogService.h"
-#include "ui/main/UQueryTableModel.h"
+#include "ui/main/UQueryModel.h"
 #include "ui_ViewDataForm.h"
 
 #include <QHeaderView>
@@ -15,7 +15,7 @@
 
 TViewDataForm::TViewDataForm(QWidget* parent)
     : QDialog(parent), FUi(std::make_unique<Ui::ViewDataForm>()),
-      FModel(new TQueryTableModel(this)) {
+      FModel(new TQueryModel(this)) {
     FUi->setupUi(this);
     FUi->grdData->setModel(FModel);
     QStyle* style = this->style();
@@ -43,9 +43,16 @@ TViewDataForm::~TViewDataForm() {
     FModel->SetQuery(nullptr);
 }
 
+void TViewDataForm::CloseQuery() {
+    FModel->SetQuery(nullptr);
+    if (FQuery)
+        FQuery->Close();
+    FQuery.reset();
+}
+
 void TViewDataForm::MoveTo(int row) {
-    if (row >= FModel->rowCount() && FModel->canFetchMore())
-        FModel->fetchMore();
+    if (row >= FModel->rowCount() && FModel->canFetchMore({}))
+        FModel->fetchMore({});
     row = std::clamp(row, 0, FModel->rowCount() - 1);
     FUi->grdData->setCurrentIndex(FModel->index(row, std::max(0, FUi->grdData->currentIndex().column())));
 }
@@ -76,14 +83,15 @@ void TViewDataForm::StartCount(const QString& statement) {
 }
 
 bool TViewDataForm::ShowData(const QString& statement) {
-    FModel->SetQuery(nullptr);
+    CloseQuery();
     TPgConnection* connection = FFactory->GetConnection();
-    FModel->SetQuery(RunWaiting<std::unique_ptr<TPgQuery>>([connection, statement] {
+    FQuery = RunWaiting<std::unique_ptr<TPgQuery>>([connection, statement] {
         auto query = std::make_unique<TPgQuery>(connection);
-        query->SetFetchRows(TQueryTableModel::FetchRows);
+        query->SetFetchRows(TQueryModel::FetchRows);
         query->Open(statement);
         return query;
-    }));
+    });
+    FModel->SetQuery(FQuery.get());
     StartCount(statement);
     FUi->grdData->resizeColumnsToContents();
     for (int column = 0; column < FModel->columnCount(); ++column) {
@@ -91,6 +99,6 @@ bool TViewDataForm::ShowData(const QString& statement) {
             FUi->grdData->setColumnWidth(column, MaxColumnWidth);
     }
     Dialogs().Exec(*this);
-    FModel->Close();
+    CloseQuery();
     return true;
 }

@@ -7,7 +7,8 @@ namespace Ui {
 class ViewDataForm;
 }
 class TDBObjectFactory;
-class TQueryTableModel;
+class TPgQuery;
+class TQueryModel;
 
 // "View Data": a read-only grid over the rows of one statement, read as the user
 // scrolls, with the count of the rows beside it when the statement can be counted.
@@ -20,14 +21,16 @@ public:
     void SetObjectFactory(TDBObjectFactory& factory);
     // Opens the statement, shows the window modally, closes the query afterwards.
     bool ShowData(const QString& statement);
-    TQueryTableModel& Model() const { return *FModel; }
+    TQueryModel& Model() const { return *FModel; }
     static constexpr int MaxColumnWidth = 200;
 
 private:
     void StartCount(const QString& statement);
+    void CloseQuery();
     void MoveTo(int row);
 
     std::unique_ptr<Ui::ViewDataForm> FUi;
-    TQueryTableModel* FModel;
+    TQueryModel* FModel;
+    std::unique_ptr<TPgQuery> FQuery;
     TDBObjectFactory* FFactory = nullptr;
 };

@@ -2,7 +2,9 @@
 #include "ui/main/UBackgroundTask.h"
 #include "ui/main/UDBObjectView.h"
 #include "ui/main/UMainForm.h"
-#include "ui/main/UQueryTableModel.h"
+#include "ui/main/UMDIPager.h"
+#include "ui/main/UQueryModel.h"
+#include "ui/main/USqlForm.h"
 #include "ui/main/UViewDataForm.h"
 
 #include "support/UGuiTest.h"
@@ -13,6 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QTabBar>
 #include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
@@ -109,12 +112,14 @@ TEST_F(ObjectTrees, AViewOrAGroupIsNoTableToDropButItsDataCanBeViewed) {
     Window->SourceView().ViewTableStruct();
     EXPECT_EQ(Dialogs->Messages(), QStringList({"Please select a table.", "Please select a table."}));
 
-    int rows = 0;
-    Dialogs->OnDialog("ViewDataForm", [&](QDialog& dialog) {
-        rows = dialog.findChild<QTableView*>("grdData")->model()->rowCount();
-    });
+    // The data opens in an SQL window of its own, running the statement.
     MenuItem("mniViewTableData")->trigger();
-    EXPECT_GT(rows, 0);
+    auto* tabs = Window->findChild<QTabBar*>("pgcChild");
+    ASSERT_EQ(tabs->count(), 1);
+    EXPECT_EQ(tabs->tabText(0), R"(Source PostgreSQL: select * from "shop"."vip_customers")");
+    auto* sql = qobject_cast<TSqlForm*>(Window->Pager().ActiveChild());
+    ASSERT_NE(sql, nullptr);
+    EXPECT_EQ(sql->SqlText(), R"(select * from "shop"."vip_customers")");
 
     Select("Tables");
     Window->findChild<QAction*>("actSourceViewTableData")->trigger();
@@ -124,15 +129,13 @@ TEST_F(ObjectTrees, AViewOrAGroupIsNoTableToDropButItsDataCanBeViewed) {
 TEST_F(ObjectTrees, TheDataViewerReadsFiftyRowsAtATimeAndCountsBeside) {
     Databases.Source->Exec("CREATE TABLE shop.big AS SELECT i AS id, CASE WHEN i % 2 = 0 THEN NULL "
                            "ELSE repeat('x', 300) END AS wide FROM generate_series(1, 100000) i");
-    MenuItem("mniRefresh")->trigger();
-    Select("big");
     QStringList seen;
     Dialogs->OnDialog("ViewDataForm", [&](QDialog& dialog) {
         auto* grid = dialog.findChild<QTableView*>("grdData");
-        auto* model = qobject_cast<TQueryTableModel*>(grid->model());
+        auto* model = qobject_cast<TQueryModel*>(grid->model());
         ASSERT_NE(model, nullptr);
         seen << QString::number(model->rowCount());
-        model->fetchMore();
+        model->fetchMore({});
         seen << QString::number(model->rowCount());
         seen << model->Value(0, 0) << (model->Value(1, 1).isNull() ? "NULL" : "not null")
              << model->data(model->index(1, 1)).toString();
@@ -140,8 +143,10 @@ TEST_F(ObjectTrees, TheDataViewerReadsFiftyRowsAtATimeAndCountsBeside) {
         EXPECT_EQ(grid->columnWidth(1), TViewDataForm::MaxColumnWidth);
         ASSERT_TRUE(BackgroundTask::WaitForAll(30000));
         seen << dialog.findChild<QLabel*>("txtCount")->text();
-        EXPECT_TRUE(model->canFetchMore());
+        EXPECT_TRUE(model->canFetchMore({}));
     });
-    Window->findChild<QAction*>("actSourceViewTableData")->trigger();
+    TViewDataForm viewer(Window.get());
+    viewer.SetObjectFactory(SourceFactory());
+    EXPECT_TRUE(viewer.ShowData("select * from shop.big order by id"));
     EXPECT_EQ(seen, QStringList({"50", "100", "1", "NULL", "(null)", "100000 Records"}));
 }

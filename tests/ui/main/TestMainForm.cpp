@@ -5,6 +5,7 @@
 #include "ui/main/UMDIPager.h"
 #include "ui/main/UMainForm.h"
 #include "ui/main/UMainFormHooks.h"
+#include "ui/main/USqlForm.h"
 
 #include "support/UGuiTest.h"
 #include "support/UQtPrint.h"
@@ -21,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -93,13 +95,26 @@ TEST_F(MainWindow, TabsOpenCloseAndRename) {
     EXPECT_TRUE(Tabs()->isHidden());
 }
 
-TEST_F(MainWindow, LogoffClosesEveryChildEmptiesTheTreesAndDisablesTheTools) {
+TEST_F(MainWindow, SqlWindowsOpenInTabsAndLogoffClosesThemAndEmptiesTheTrees) {
     OpenLoggedOn();
     EXPECT_TRUE(Action("actQuerySource")->isEnabled());
     EXPECT_FALSE(Action("actLogon")->isEnabled());
     EXPECT_TRUE(Window->findChild<QToolButton*>("btnWizard")->isEnabled());
-    OpenChild("one");
-    OpenChild("two");
+    QTemporaryDir folder;
+    const QString script = folder.filePath("counts.sql");
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("select count(*) from shop.orders;\n");
+    file.close();
+    Dialogs->AnswerFile(script);
+
+    Action("actQuerySource")->trigger();
+    Action("actOpenTargetSql")->trigger();
+    EXPECT_EQ(TabTexts(), QStringList({"Source PostgreSQL: Query", "Target PostgreSQL: counts.sql"}));
+    EXPECT_EQ(Dialogs->Shown, QStringList{"open: Sql File (*.sql)|*.sql"});
+    auto* editor = qobject_cast<TSqlForm*>(Window->Pager().ActiveChild());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->SqlText(), "select count(*) from shop.orders;\n");
 
     Action("actLogoff")->trigger();
 
@@ -121,14 +136,12 @@ TEST_F(MainWindow, LogoffClosesEveryChildEmptiesTheTreesAndDisablesTheTools) {
 TEST_F(MainWindow, ToolsOfLaterModulesSayTheyAreNotAvailableYet) {
     OpenLoggedOn();
     ASSERT_FALSE(TMainFormHooks::RunWizard);
-    for (const char* name : {"actWizardTable", "actOpenQuerySession", "actQuerySource",
-                             "actOpenTargetSql", "actCreateBatchFile", "mniScheduledTasks"})
+    for (const char* name :
+         {"actWizardTable", "actOpenQuerySession", "actCreateBatchFile", "mniScheduledTasks"})
         Action(name)->trigger();
     EXPECT_EQ(Dialogs->Messages(),
               QStringList({"The copy wizard is not available yet.",
                            "Opening a session is not available yet.",
-                           "The SQL window is not available yet.",
-                           "The SQL window is not available yet.",
                            "Creating batch files is not available yet.",
                            "The task scheduler is not available yet."}));
 }

@@ -1,5 +1,6 @@
 #include "support/UShots.h"
 
+#include "support/UScriptedDialogs.h"
 #include "ui/main/UBackgroundTask.h"
 
 #include <QApplication>
@@ -22,6 +23,10 @@ int RegisterShot(const char* name, TShotFunction function) {
 
 const QList<TRegisteredShot>& RegisteredShots() {
     return Shots();
+}
+
+TScriptedDialogs& TShotContext::Dialogs() const {
+    return dynamic_cast<TScriptedDialogs&>(::Dialogs());
 }
 
 void TShotContext::Save(QWidget& window, const QString& name) {

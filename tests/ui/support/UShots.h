@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class QWidget;
+class TScriptedDialogs;
 struct TSampleDatabases;
 
 // What a screenshot function gets: the sample databases (shop_source, shop_target)
@@ -18,6 +19,9 @@ public:
     // OUTDIR/<name>.png.
     void Save(QWidget& window, const QString& name);
     const QStringList& Saved() const { return FSaved; }
+    // The scripted dialog service in place, to answer or picture a modal dialog:
+    //   shot.Dialogs().OnDialog("ViewDataForm", [&](QDialog& d) { shot.Save(d, "data-viewer"); });
+    TScriptedDialogs& Dialogs() const;
 
 private:
     QString FOutDir;
