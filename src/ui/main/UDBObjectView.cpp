@@ -6,7 +6,8 @@
 #include "db/UUniSqlExecutor.h"
 #include "ui/main/UBackgroundTask.h"
 #include "ui/main/UDialogService.h"
-#include "ui/main/UMainFormHooks.h"
+#include "session/UDestTableCreator.h"
+#include "ui/main/UCreateTableDlg.h"
 
 #include <QAction>
 #include <QApplication>
@@ -213,11 +214,8 @@ QString TDBObjectView::GetSelectedTableOrView() const {
 }
 
 void TDBObjectView::CreateNewTable() {
-    if (!TMainFormHooks::CreateNewTable) {
-        TMainFormHooks::ShowNotAvailable(Window(), QStringLiteral("The create-table dialog"));
-        return;
-    }
-    TMainFormHooks::CreateNewTable(Window(), *FFactory);
+    TNewTableCreator creator;
+    creator.Execute(*FFactory);
     RefreshTree();
 }
 
@@ -245,11 +243,11 @@ void TDBObjectView::ViewTableStruct() {
         Dialogs().ShowMessage(Window(), QStringLiteral("Please select a table."));
         return;
     }
-    if (!TMainFormHooks::ViewTableStruct) {
-        TMainFormHooks::ShowNotAvailable(Window(), QStringLiteral("The create-table dialog"));
-        return;
+    if (!FCreateTableDlg) {
+        FCreateTableDlg = std::make_unique<TCreateTableDlg>(Window());
+        FCreateTableDlg->SetViewOnly();
     }
-    TMainFormHooks::ViewTableStruct(Window(), *FFactory, FSchemaCombo.currentText(), name);
+    TCreateTableDlg::ViewTableStruct(*FCreateTableDlg, *FFactory, FSchemaCombo.currentText(), name);
 }
 
 void TDBObjectView::Clear() {

@@ -14,6 +14,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TDBDictionary;
 class TDBObjectFactory;
+class TCreateTableDlg;
 class TUniSqlExecutor;
 
 // The pictures of the object trees: database, tables, views, a table, a view.
@@ -62,5 +63,6 @@ private:
     TDBObjectFactory* FFactory = nullptr;
     TDBDictionary* FDictionary = nullptr;
     std::unique_ptr<TUniSqlExecutor> FSqlExecutor;
+    std::unique_ptr<TCreateTableDlg> FCreateTableDlg; // view-only, made at first use
     QList<QAction*> FMenuItems; // Refresh, Create Table, Drop Table, View Table Struct, View Table Data
 };

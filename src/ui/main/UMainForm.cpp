@@ -18,6 +18,8 @@
 #include "ui/main/USessionKinds.h"
 #include "ui/main/USqlForm.h"
 #include "ui/main/UStartTaskDlg.h"
+#include "ui/scheduler/ULogonBatchFileCreateDlg.h"
+#include "ui/scheduler/UTaskListForm.h"
 #include "ui_MainForm.h"
 
 #include <QFileInfo>
@@ -132,18 +134,8 @@ void TMainForm::CreateMenusAndButtons() {
         connect(wizards[kind], &QAction::triggered, this, [this, kind] { RunWizard(kind); });
         connect(sessions[kind], &QAction::triggered, this, [this, kind] { OpenSession(kind); });
     }
-    connect(ui.actCreateBatchFile, &QAction::triggered, this, [this] {
-        if (TMainFormHooks::CreateBatchFile)
-            TMainFormHooks::CreateBatchFile(this);
-        else
-            TMainFormHooks::ShowNotAvailable(this, QStringLiteral("Creating batch files"));
-    });
-    connect(ui.mniScheduledTasks, &QAction::triggered, this, [this] {
-        if (TMainFormHooks::ShowTaskList)
-            TMainFormHooks::ShowTaskList(this);
-        else
-            TMainFormHooks::ShowNotAvailable(this, QStringLiteral("The task scheduler"));
-    });
+    connect(ui.actCreateBatchFile, &QAction::triggered, this, [this] { ShowBatchDialog(this); });
+    connect(ui.mniScheduledTasks, &QAction::triggered, this, [this] { ShowTaskList(this); });
     connect(ui.actSourceViewTableData, &QAction::triggered, this, [this] { ViewTableData(true); });
     connect(ui.actTargetViewTableData, &QAction::triggered, this, [this] { ViewTableData(false); });
     connect(ui.mniDBInfo, &QAction::triggered, this, &TMainForm::ShowDBInfo);

@@ -1,5 +1,6 @@
 #include "app/UAppSettings.h"
 #include "ui/main/UBackgroundTask.h"
+#include "ui/main/UCreateTableDlg.h"
 #include "ui/main/UDBObjectView.h"
 #include "ui/main/UMainForm.h"
 #include "ui/main/UMDIPager.h"
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QTabBar>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -149,4 +151,21 @@ TEST_F(ObjectTrees, TheDataViewerReadsFiftyRowsAtATimeAndCountsBeside) {
     viewer.SetObjectFactory(SourceFactory());
     EXPECT_TRUE(viewer.ShowData("select * from shop.big order by id"));
     EXPECT_EQ(seen, QStringList({"50", "100", "1", "NULL", "(null)", "100000 Records"}));
+}
+
+TEST_F(ObjectTrees, ViewTableStructShowsTheTablesColumnsViewOnly) {
+    Select("orders");
+    QStringList columns;
+    bool viewOnly = false;
+    Dialogs->OnDialog("CreateTableDlg", [&](QDialog& dialog) {
+        auto* grid = dialog.findChild<QTableWidget*>("grdColumns");
+        ASSERT_NE(grid, nullptr);
+        for (int row = 0; row < grid->rowCount(); ++row)
+            if (grid->item(row, 0))
+                columns << grid->item(row, 0)->text();
+        viewOnly = qobject_cast<TCreateTableDlg*>(&dialog)->ViewOnly();
+    });
+    MenuItem("mniViewTableStruct")->trigger();
+    EXPECT_TRUE(viewOnly);
+    EXPECT_EQ(columns.mid(0, 3), QStringList({"id", "customer_id", "state"})) << columns.join(",").toStdString();
 }

@@ -133,17 +133,18 @@ TEST_F(MainWindow, SqlWindowsOpenInTabsAndLogoffClosesThemAndEmptiesTheTrees) {
     EXPECT_FALSE(Window->IsLoggedOn());
 }
 
-TEST_F(MainWindow, ToolsOfLaterModulesSayTheyAreNotAvailableYet) {
+TEST_F(MainWindow, WizardsSayTheyAreNotAvailableYetAndBatchFilesOpenTheirDialog) {
     OpenLoggedOn();
     ASSERT_FALSE(TMainFormHooks::RunWizard);
-    for (const char* name :
-         {"actWizardTable", "actOpenQuerySession", "actCreateBatchFile", "mniScheduledTasks"})
+    for (const char* name : {"actWizardTable", "actOpenQuerySession"})
         Action(name)->trigger();
-    EXPECT_EQ(Dialogs->Messages(),
-              QStringList({"The copy wizard is not available yet.",
-                           "Opening a session is not available yet.",
-                           "Creating batch files is not available yet.",
-                           "The task scheduler is not available yet."}));
+    EXPECT_EQ(Dialogs->Messages(), QStringList({"The copy wizard is not available yet.",
+                                                "Opening a session is not available yet."}));
+    // The batch-file tool opens its dialog (the task list reads a crontab: left to its own tests).
+    Dialogs->OnDialog("LogonBatchFileCreateDlg", [](QDialog&) {});
+    Action("actCreateBatchFile")->trigger();
+    EXPECT_TRUE(Dialogs->Shown.contains("dialog: LogonBatchFileCreateDlg"))
+        << Dialogs->Shown.join("\n").toStdString();
 }
 
 TEST_F(MainWindow, TheStartDialogShowsOnceAfterLogonAndItsBoxWritesTheSetting) {
