@@ -287,3 +287,24 @@ TEST_F(SchedulerWindows, WizardAsksBeforeReplacingAndCancelStoresNothing) {
     EXPECT_EQ(own.Result()->Trigger.Type, TTriggerType::AtStartup);
     EXPECT_TRUE(FAccount.Crontab().contains("\n@reboot exec /bin/sh "));
 }
+
+TEST_F(SchedulerWindows, CrontabThatCannotBeReadIsShownAndLeftAlone) {
+    const QString broken = UserLines + Task("a", TTriggerType::Daily).Mark() + "\n";
+    FAccount.SetCrontab(broken);
+    TTaskListForm list;
+    list.show();
+    EXPECT_EQ(GetControl<QTreeWidget>(&list, "lvTasks")->topLevelItemCount(), 0);
+    ASSERT_EQ(Dialogs->Errors().size(), 1);
+    EXPECT_TRUE(Dialogs->Errors().first().contains("is left as it is"));
+
+    std::unique_ptr<TTaskScheduler> scheduler = Scheduler();
+    TNewTaskWizard wizard(*scheduler);
+    wizard.show();
+    Click(wizard, "btnNext");
+    Type(wizard, "edtTaskName", "b");
+    GetControl<QListWidget>(&wizard, "lbTriggerKind")->setCurrentRow(1);
+    Click(wizard, "btnNext");
+    EXPECT_EQ(wizard.CurrentPage(), TNewTaskWizard::pgTaskName);
+    EXPECT_EQ(Dialogs->Errors().size(), 2);
+    EXPECT_EQ(FAccount.Crontab(), broken);
+}
