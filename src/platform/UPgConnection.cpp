@@ -116,6 +116,7 @@ void TPgConnection::Open() {
         Close();
         throw;
     }
+    std::lock_guard lock(FCancelLock);
     FCancel.reset(PQgetCancel(FConn.get()));
 }
 
@@ -138,7 +139,10 @@ void TPgConnection::CollectPending() const {
 void TPgConnection::Close() {
     CollectPending();
     FRowCounter.reset();
-    FCancel.reset();
+    {
+        std::lock_guard lock(FCancelLock);
+        FCancel.reset();
+    }
     FConn.reset();
     FServerVersionFull.clear();
     FTypes.Clear();
@@ -232,6 +236,7 @@ bool TPgConnection::InTransaction() const {
 }
 
 bool TPgConnection::Cancel() {
+    std::lock_guard lock(FCancelLock);
     if (!FCancel)
         return false;
     char error[256] = {};

@@ -10,6 +10,7 @@
 #include <functional>
 #include <libpq-fe.h>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class TPgRowCounter;
@@ -129,6 +130,8 @@ private:
     TPgConnectParams FParams;
     std::unique_ptr<PGconn, TConnFree> FConn;
     std::unique_ptr<PGcancel, TCancelFree> FCancel;
+    // Cancel comes from other threads while this one connects or closes.
+    mutable std::mutex FCancelLock;
     QString FServerVersionFull;
     std::function<void(const QString&)> FNoticeHandler;
     TPgTypeCache FTypes;

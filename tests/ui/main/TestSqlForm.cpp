@@ -4,6 +4,8 @@
 #include "ui/main/UControls.h"
 #include "ui/main/UPanDBGrid.h"
 #include "ui/main/UQueryModel.h"
+#include "ui/main/USqlMruList.h"
+#include "ui/main/UTextViewer.h"
 
 #include "support/UGuiTest.h"
 #include "support/UQtPrint.h"
@@ -12,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QLineEdit>
 #include <QElapsedTimer>
 #include <QStatusBar>
@@ -271,6 +274,61 @@ TEST_F(SqlWindowEdits, RowsThatCanNotBeMatchedByAKeyAreReadOnlyAndSayWhy) {
     GetControl<QAction>(Form, "actPasteGrid")->trigger();
     ASSERT_TRUE(BackgroundTask::WaitForAll(30000));
     EXPECT_EQ(Db("select string_agg(a::text, ',') from shop.nokey"), "1,1");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SqlWindow, SavesAndOpensSqlFilesAndKeepsThemInTheRecentList) {
+    Click("tbSave");
+    EXPECT_TRUE(Dialogs->Shown.isEmpty()) << "an empty editor is not saved";
+
+    const QString file = QDir(Home.Path()).filePath("report.sql");
+    Form->SetSqlText("select 'ü' as \"Größe\";\r\n");
+    Dialogs->AnswerFile(file);
+    Click("tbSave");
+    EXPECT_EQ(Dialogs->Messages(), QStringList{"Sql File \"" + file + "\" Saved"});
+
+    TSqlForm other(SourceFactory());
+    Dialogs->AnswerFile(file);
+    QTest::mouseClick(GetControl<QToolButton>(&other, "tbLoad"), Qt::LeftButton);
+    EXPECT_EQ(other.SqlText(), "select 'ü' as \"Größe\";\r\n");
+    EXPECT_TRUE(Dialogs->Shown.contains("open: Sql file (*.sql)|*.sql")) << Dialogs->Shown.join("|").toStdString();
+    EXPECT_EQ(TSqlMruList().Items(), QStringList{file});
+
+    const QString missing = QDir(Home.Path()).filePath("missing.sql");
+    EXPECT_FALSE(other.LoadFromFile(missing));
+    ASSERT_EQ(Dialogs->Errors().size(), 1);
+    EXPECT_TRUE(Dialogs->Errors()[0].startsWith("Can not open file \"" + missing + "\"")) << Dialogs->Errors()[0].toStdString();
+    EXPECT_EQ(other.SqlText(), "select 'ü' as \"Größe\";\r\n");
+}
+
+TEST_F(SqlWindow, LongTextsAndBytesOpenInTheTextViewer) {
+    Run("select E'line one\\nline two'::text as notes, '\\xdeadbeef'::bytea as bytes, 7 as n");
+    ASSERT_TRUE(GridShown()) << Info().toStdString();
+    auto* viewer = GetControl<TTextViewer>(Form, "TextViewer");
+    auto click = [&](int column) {
+        const QRect cell = Grid()->visualRect(Model()->index(0, column));
+        QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, {}, cell.center());
+    };
+    click(2);
+    EXPECT_FALSE(viewer->isVisible());
+    click(0);
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_EQ(viewer->Text(), "line one\nline two");
+    click(1);
+    EXPECT_EQ(viewer->Text(), "DEADBEEF");
+    EXPECT_EQ(Grid()->SelectOptions().Mode, TGridSelectMode::Cell);
+}
+
+TEST_F(SqlWindow, AffectedRowsAddUpOverALongScript) {
+    QString script;
+    for (int i = 1; i <= 2500; ++i)
+        script += QString("update shop.customers set vip = vip where id = %1;\n").arg(i % 1500 + 1);
+    Run(script);
+    ASSERT_FALSE(GridShown());
+    EXPECT_TRUE(Info().startsWith("2500 Affected\n")) << Info().toStdString();
 }
 
 } // namespace
