@@ -12,6 +12,7 @@
 
 TBadFileCreator::TBadFileCreator() : FWriter(std::make_unique<TTxtWriter>()) {
     FWriter->SetEncoding(QStringLiteral("UTF-8 + BOM"));
+    FWriter->FlattenLineBreaks = false;
 }
 
 TBadFileCreator::~TBadFileCreator() = default;
@@ -31,6 +32,14 @@ void TBadFileCreator::Init(TDataReader& reader) {
 
 void TBadFileCreator::StartCreate() {
     FHasContent = false;
+    FUnsaved = 0;
+    FFailure.clear();
+}
+
+void TBadFileCreator::Lost(const QString& reason) {
+    if (FFailure.isEmpty())
+        FFailure = reason.isEmpty() ? QStringLiteral("unknown error") : reason;
+    ++FUnsaved;
 }
 
 void TBadFileCreator::Open() {
@@ -49,7 +58,8 @@ void TBadFileCreator::Open() {
         FWriter->BeforeWork();
         FIsOpen = true;
     } catch (const std::exception& error) {
-        TLog::GetLogger().Debug(QStringLiteral("Create bad file error: ") + ExceptionMessage(error));
+        FFailure = ExceptionMessage(error);
+        TLog::GetLogger().Debug(QStringLiteral("Create bad file error: ") + FFailure);
     }
 }
 
@@ -62,24 +72,30 @@ void TBadFileCreator::WriteRecord() {
             values << FReader->Value(c);
     } catch (const std::exception& error) {
         TLog::GetLogger().Debug(QStringLiteral("Write bad file error: ") + ExceptionMessage(error));
+        Lost(ExceptionMessage(error));
         return;
     }
     WriteValues(values);
 }
 
 void TBadFileCreator::WriteValues(const QStringList& values) {
-    if (!FIsOpen)
+    // A file that failed once is cut: later records would not read as records.
+    if (!FIsOpen && FFailure.isEmpty())
         Open();
-    if (!FIsOpen)
+    if (!FIsOpen || !FFailure.isEmpty()) {
+        Lost(FFailure);
         return;
+    }
     try {
         FWriter->NewRecord();
         for (int c = 0; c < values.size(); ++c)
             FWriter->SetValue(c, values[c]);
         FWriter->Write();
+        FWriter->Flush();
         FHasContent = true;
     } catch (const std::exception& error) {
         TLog::GetLogger().Debug(QStringLiteral("Write bad file error: ") + ExceptionMessage(error));
+        Lost(ExceptionMessage(error));
     }
 }
 
@@ -92,6 +108,14 @@ void TBadFileCreator::Finish() {
                                     ExceptionMessage(error));
         }
         FIsOpen = false;
+    }
+    if (FUnsaved > 0) {
+        const QString message = QStringLiteral("The rejected-row file \"") + FFileName +
+                                QStringLiteral("\" could not be written, so ") +
+                                QString::number(FUnsaved) +
+                                QStringLiteral(" rejected rows were not saved: ") + FFailure;
+        TLog::GetLogger().Error(message);
+        TLog::GetLogger(QStringLiteral("cmdline")).Error(message);
     }
     if (!FHasContent && !FFileName.isEmpty())
         QFile::remove(FFileName);

@@ -67,6 +67,11 @@ void TFlatFileWriter::WriteText(const QString& text) {
     WriteBytes(FTextEncoding->Encode(text));
 }
 
+void TFlatFileWriter::Flush() {
+    if (FStream && !FStream->flush())
+        throw TException(FStream->errorString());
+}
+
 void TFlatFileWriter::WriteBytes(const QByteArray& bytes) {
     if (!FStream)
         throw TException(QStringLiteral("File is not open: ") + ExpandedFileName());

@@ -23,6 +23,8 @@ public:
     // Writes text as it is (no line end is added) in the file's encoding (see
     // TTextEncoding); a character the encoding cannot hold fails the write.
     void WriteText(const QString& text);
+    // Hands what is written so far to the file; raises the file's error when it fails.
+    void Flush();
 
 protected:
     QString& Line() { return FLine; }

@@ -6,9 +6,13 @@
 #include "engine/UGridDataConverter.h"
 #include "engine/UPartRowDataReader.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <optional>
+#include <sys/resource.h>
 
 namespace {
 
@@ -334,7 +338,7 @@ TEST(GridDataConverter, RejectedRowFile) {
     EXPECT_EQ(copy.Converter.Status().Written, 1);
     // Record 4 could not be read: it has no line.
     EXPECT_EQ(ReadBytes(copy.Reader.BadFile), "\xEF\xBB\xBF"
-                                              "\"2\",\"say \"\"hi\"\" there\",\r\n"
+                                              "\"2\",\"say \"\"hi\"\"\r\nthere\",\r\n"
                                               "\"3\",\"\",\"unsettable\"\r\n"
                                               "\"5\",\"a,b\",\"\"\r\n");
     EXPECT_TRUE(copy.Converter.Status().LastError.contains(copy.Reader.BadFile));
@@ -376,4 +380,56 @@ TEST(BadFileCreator, EarlierFileBecomesBackupOrGoes) {
     copy.Writer.Refused.clear();
     copy.Run();
     EXPECT_FALSE(QFile::exists(copy.Reader.BadFile));
+}
+
+TEST(BadFileCreator, FileThatCannotBeWrittenIsReportedWithTheRowsLost) {
+    // Writes past the size limit fail instead of ending the process.
+    struct TFileSizeLimit {
+        explicit TFileSizeLimit(rlim_t bytes) {
+            getrlimit(RLIMIT_FSIZE, &Saved);
+            Handler = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit = Saved;
+            limit.rlim_cur = bytes;
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        ~TFileSizeLimit() {
+            setrlimit(RLIMIT_FSIZE, &Saved);
+            std::signal(SIGXFSZ, Handler);
+        }
+        rlimit Saved{};
+        void (*Handler)(int) = nullptr;
+    };
+    struct TCase {
+        const char* Name;
+        bool FolderInTheWay;
+        int Unsaved;
+        const char* File;
+    } cases[] = {
+        // Byte-order mark and four records of five bytes fit in 24 bytes; the fifth is cut.
+        {"full", false, 6, "\xEF\xBB\xBF\"1\"\r\n\"2\"\r\n\"3\"\r\n\"4\"\r\n\""},
+        {"not creatable", true, 10, "<missing>"},
+    };
+    for (const TCase& c : cases) {
+        TCopy copy(10);
+        copy.Writer.Refused = NumberSet({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+        if (c.FolderInTheWay)
+            ASSERT_TRUE(QDir().mkpath(copy.Reader.BadFile));
+        TErrorLog errorLog;
+        {
+            std::optional<TFileSizeLimit> limit;
+            if (!c.FolderInTheWay)
+                limit.emplace(24);
+            copy.Run();
+        }
+        const QString lost = QStringLiteral("[error]\tThe rejected-row file \"") +
+                             copy.Reader.BadFile + "\" could not be written, so " +
+                             QString::number(c.Unsaved) + " rejected rows were not saved: ";
+        bool reported = false;
+        for (const QString& line : errorLog.Lines)
+            reported = reported || line.startsWith(lost);
+        EXPECT_TRUE(reported) << c.Name << errorLog.Lines.join('\n').toStdString();
+        if (!c.FolderInTheWay)
+            EXPECT_EQ(ReadBytes(copy.Reader.BadFile), QByteArray(c.File)) << c.Name;
+        EXPECT_EQ(copy.Converter.Status().ErrorCount, 10) << c.Name;
+    }
 }

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -253,4 +254,32 @@ TEST_F(SessionFaults, WorkspaceSessionsRunOnTheirOwnLogons) {
     EXPECT_EQ(count(FSource), "4");
     EXPECT_EQ(count(FTarget), "4");
     EXPECT_EQ(count(second), "6");
+}
+
+TEST_F(SessionFaults, RejectedRowsAreKeptWholeOrTheLossIsLogged) {
+    FSource.Exec("create table rejects (id int, v text);"
+                 "insert into rejects values (1, 'ok'), (2, E'two\\r\\nlines \"q\"'), (3, 'x')");
+    FTarget.Exec("create table dst (id int, v varchar(3))");
+    const QString badFile =
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+        "/Rowferry/rejects_bad.csv";
+    const QString load = "SourceTable=rejects\nDestTable=dst\nLoadType=0\nErrorsToAllow=0\n";
+    TRowferryRun run = RunSession(load);
+    EXPECT_EQ(run.ExitCode, 2) << run.Text();
+    QFile file(badFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << run.Text();
+    EXPECT_EQ(file.readAll(), QByteArray("\xEF\xBB\xBF\"2\",\"two\r\nlines \"\"q\"\"\"\r\n"));
+    file.close();
+    QFile::remove(badFile);
+
+    // A folder where the file should be: the rows are lost, and the log says so.
+    ASSERT_TRUE(QDir().mkpath(badFile));
+    run = RunSession(load);
+    QDir(badFile).removeRecursively();
+    EXPECT_EQ(run.ExitCode, 2) << run.Text();
+    EXPECT_TRUE(run.Has("[error]\tThe rejected-row file \"" + badFile +
+                        "\" could not be written, so 1 rejected rows were not saved: \"" +
+                        badFile + "\" is a folder; name a file to write."))
+        << run.Text();
+    EXPECT_FALSE(run.Mentions("Please see the Bad File")) << run.Text();
 }
