@@ -2,6 +2,7 @@
 #include "app/ULogger.h"
 #include "platform/URecentList.h"
 #include "platform/URegistryKey.h"
+#include "ui/main/UDBInfoDlg.h"
 #include "ui/main/UMDIPager.h"
 #include "ui/main/UMainForm.h"
 #include "ui/main/UMainFormHooks.h"
@@ -168,6 +169,17 @@ TEST_F(MainWindow, TheStartDialogShowsOnceAfterLogonAndItsBoxWritesTheSetting) {
     EXPECT_EQ(ReadRegString(TAppSettings::ProductKey(), "NotShowLaunch"), "-1");
     EXPECT_FALSE(TAppSettings::ShowLaunch());
     EXPECT_EQ(Dialogs->Shown.count("dialog: StartTaskDlg"), 1);
+
+    // Unticking it again (from the Tasks button) writes "0".
+    Dialogs->OnDialog("StartTaskDlg", [&](QDialog& dialog) {
+        auto* box = dialog.findChild<QCheckBox*>("chkNotShow");
+        checked = box->isChecked();
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+    });
+    Window->findChild<QToolButton*>("btnTaskList")->click();
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(ReadRegString(TAppSettings::ProductKey(), "NotShowLaunch"), "0");
+    EXPECT_TRUE(TAppSettings::ShowLaunch());
 }
 
 TEST_F(MainWindow, StartDialogListsRecentSessionsOfEachKind) {
@@ -198,6 +210,18 @@ TEST_F(MainWindow, DatabaseInformationShowsBothServersAndCopiesTheText) {
     EXPECT_TRUE(shown.contains("\n[Target DB]\n"));
     EXPECT_TRUE(shown.contains("Version: PostgreSQL "));
     EXPECT_EQ(QApplication::clipboard()->text(), shown);
+}
+
+TEST_F(MainWindow, DatabaseInformationLeavesOutASideThatIsNotConnected) {
+    LogonFactory(SourceFactory(), *Databases.Source);
+    QString shown;
+    Dialogs->OnDialog("DBInfoDlg", [&](QDialog& dialog) {
+        shown = dialog.findChild<QPlainTextEdit*>("memInfo")->toPlainText();
+    });
+    TDBInfoDlg dialog;
+    Dialogs->Exec(dialog);
+    EXPECT_TRUE(shown.startsWith("[Source DB]\n"));
+    EXPECT_FALSE(shown.contains("[Target DB]"));
 }
 
 TEST_F(MainWindow, TheLogWindowShowsTheDebugLog) {
