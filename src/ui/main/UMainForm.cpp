@@ -17,6 +17,7 @@
 #include "ui/main/UMainFormHooks.h"
 #include "ui/main/USessionKinds.h"
 #include "ui/main/USqlForm.h"
+#include "ui/main/USqlMruList.h"
 #include "ui/main/UStartTaskDlg.h"
 #include "ui/scheduler/ULogonBatchFileCreateDlg.h"
 #include "ui/scheduler/UTaskListForm.h"
@@ -130,6 +131,15 @@ void TMainForm::CreateMenusAndButtons() {
     connect(ui.actQueryTarget, &QAction::triggered, this, [this] { ShowQuery(false); });
     connect(ui.actOpenSourceSql, &QAction::triggered, this, [this] { OpenSqlFile(true); });
     connect(ui.actOpenTargetSql, &QAction::triggered, this, [this] { OpenSqlFile(false); });
+    // A recent file opens on the source when it is connected, else on the target.
+    FRecentSqlFiles = std::make_unique<TSqlMruList>();
+    FRecentSqlFiles->SetOpener(
+        [this](const QString& file) { OpenSqlFile(FSourceFacade->IsConnected(), file); });
+    FRecentSqlMenu = new QMenu(QStringLiteral("Recent Sql Files"), this);
+    FRecentSqlMenu->setObjectName(QStringLiteral("mnuRecentSqlFiles"));
+    ui.mnuFile->insertMenu(ui.mnuOpenSession->menuAction(), FRecentSqlMenu);
+    connect(ui.mnuFile, &QMenu::aboutToShow, this, &TMainForm::FillRecentSqlFiles);
+    FillRecentSqlFiles();
     for (int kind = skTable; kind <= skSimilarTables; ++kind) {
         connect(wizards[kind], &QAction::triggered, this, [this, kind] { RunWizard(kind); });
         connect(sessions[kind], &QAction::triggered, this, [this, kind] { OpenSession(kind); });
@@ -297,10 +307,21 @@ void TMainForm::ShowQuery(bool source) {
 void TMainForm::OpenSqlFile(bool source) {
     const QString fileName = Dialogs().GetOpenFileName(this, QStringLiteral("Sql File (*.sql)|*.sql"),
                                                        QStringLiteral("sql"));
-    if (fileName.isEmpty())
-        return;
-    NewSqlForm(source, Prefix(source) + QLatin1Char(' ') + QFileInfo(fileName).fileName())
-        ->LoadFromFile(fileName);
+    if (!fileName.isEmpty())
+        OpenSqlFile(source, fileName);
+}
+
+void TMainForm::OpenSqlFile(bool source, const QString& fileName) {
+    TSqlForm* form =
+        NewSqlForm(source, Prefix(source) + QLatin1Char(' ') + QFileInfo(fileName).fileName());
+    // A file that can not be read leaves no empty window behind its error box.
+    if (!form->LoadFromFile(fileName))
+        delete form;
+}
+
+void TMainForm::FillRecentSqlFiles() {
+    FRecentSqlFiles->FillMenu(*FRecentSqlMenu);
+    FRecentSqlMenu->setEnabled(IsLoggedOn() && !FRecentSqlMenu->isEmpty());
 }
 
 void TMainForm::ViewTableData(bool source) {

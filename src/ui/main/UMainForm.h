@@ -13,6 +13,7 @@ class TDBObjectFactory;
 class TDBObjectView;
 class TMDIPager;
 class TSqlForm;
+class TSqlMruList;
 
 // The main window: logs on to the source and target databases, shows their object
 // trees, holds the SQL windows behind a strip of tabs and starts the copy wizards.
@@ -52,6 +53,8 @@ private:
     QString Prefix(bool source) const;
     void ShowQuery(bool source);
     void OpenSqlFile(bool source);
+    void OpenSqlFile(bool source, const QString& fileName);
+    void FillRecentSqlFiles();
     void ViewTableData(bool source);
     void ViewData(bool source, const QString& statement);
     void ShowDBInfo();
@@ -76,5 +79,7 @@ private:
     QMenu* FQueryMenu = nullptr;
     QMenu* FSourceTreeMenu = nullptr;
     QMenu* FTargetTreeMenu = nullptr;
+    std::unique_ptr<TSqlMruList> FRecentSqlFiles;
+    QMenu* FRecentSqlMenu = nullptr;
     QList<QToolButton*> FLogonButtons; // btnWizard, btnQuery, btnSession, btnTaskList
 };
