@@ -2,8 +2,9 @@
 
 #include "app/UException.h"
 #include "app/ULogger.h"
+#include "platform/UAppPaths.h"
+#include "platform/UProcessSignals.h"
 
-#include <QDir>
 #include <QTemporaryFile>
 #include <algorithm>
 
@@ -41,11 +42,12 @@ void TCopyChunkStore::SpillIfFull() {
 
 void TCopyChunkStore::SpillToFile() {
     if (!FFile) {
-        auto file = std::make_unique<QTemporaryFile>(QDir::tempPath() +
-                                                     QStringLiteral("/rowferry_copy_XXXXXX"));
+        IgnoreFileSizeSignal(); // a file-size limit then fails the write instead
+        const QString folder = TempFolder();
+        auto file = std::make_unique<QTemporaryFile>(folder + QStringLiteral("/rowferry_copy_XXXXXX"));
         if (!file->open())
             throw TException(QStringLiteral("Can not create a temporary file for COPY data in %1: %2")
-                                 .arg(QDir::tempPath(), file->errorString()));
+                                 .arg(folder, file->errorString()));
         FFile = std::move(file);
     }
     if (!FFile->seek(FSpilled) || FFile->write(FBuffer) != FBuffer.size() || !FFile->flush())
@@ -75,6 +77,10 @@ QByteArray TCopyChunkStore::Read(qsizetype from, qsizetype length) {
     if (length > 0)
         bytes.append(QByteArrayView(FBuffer).sliced(from - FSpilled, length));
     return bytes;
+}
+
+QString TCopyChunkStore::FileName() const {
+    return FFile ? FFile->fileName() : QString();
 }
 
 void TCopyChunkStore::Clear() {

@@ -29,6 +29,8 @@ public:
     qsizetype Size() const { return FSpilled + FBuffer.size(); }
     // A copy of the bytes from `from`, `length` of them.
     QByteArray Read(qsizetype from, qsizetype length);
+    // The temporary file, empty while there is none.
+    QString FileName() const;
     // Empties the store and keeps its memory for the next chunk.
     void Clear();
     // Empties the store and gives back its memory and file.

@@ -3,6 +3,7 @@
 #include "app/UException.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 QString AppDataFolder() {
@@ -11,4 +12,13 @@ QString AppDataFolder() {
     if (!QDir().mkpath(folder))
         throw TException(QStringLiteral("Cannot create \"%1\"").arg(folder));
     return folder;
+}
+
+QString TempFolder() {
+    // Qt answers an empty path for a TMPDIR that does not exist, which would put
+    // temporary files at the root.
+    const QString folder = QDir::tempPath();
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        return folder;
+    return QStringLiteral("/tmp");
 }

@@ -1,9 +1,12 @@
 #include "app/UException.h"
 #include "engine/UCopyChunkStore.h"
+#include "platform/UAppPaths.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -46,16 +49,65 @@ TEST(CopyChunkStore, ReadsBackWhatWasWrittenAcrossMemoryAndFile) {
     EXPECT_THROW(store.Read(-1, 1), TException);
 }
 
-// Without a writable folder for the temporary file, the chunk stays in memory whole.
-TEST(CopyChunkStore, StaysInMemoryWithoutATemporaryFile) {
+// TMPDIR as the test found it, put back at the end of the scope.
+class TTmpDirGuard {
+public:
+    TTmpDirGuard() : FSaved(qgetenv("TMPDIR")) {}
+    ~TTmpDirGuard() {
+        if (FSaved.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", FSaved);
+    }
+
+private:
+    QByteArray FSaved;
+};
+
+// The temporary file goes into TMPDIR when that is a folder, else into /tmp (never
+// the root, where Qt's empty answer for a missing folder would put it).
+TEST(CopyChunkStore, TemporaryFileGoesIntoAFolderThatExists) {
+    TTmpDirGuard guard;
     QTemporaryDir parent;
-    const QByteArray saved = qgetenv("TMPDIR");
-    qputenv("TMPDIR", (parent.path() + QStringLiteral("/missing")).toUtf8());
+    QFile plain(parent.filePath("plain"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const struct {
+        QString TmpDir;
+        QString Folder;
+    } cases[] = {
+        {{}, "/tmp"},
+        {parent.path(), parent.path()},
+        {parent.filePath("missing"), "/tmp"},
+        {parent.filePath("plain"), "/tmp"},
+    };
+    for (const auto& c : cases) {
+        if (c.TmpDir.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", c.TmpDir.toUtf8());
+        EXPECT_EQ(TempFolder(), c.Folder) << c.TmpDir.toStdString();
+        TCopyChunkStore store;
+        store.SetMemoryBytes(4);
+        store.Append("12345");
+        store.Append("6");
+        EXPECT_TRUE(store.FileName().startsWith(c.Folder + "/rowferry_copy_"))
+            << store.FileName().toStdString();
+        EXPECT_EQ(store.Read(0, 6), "123456");
+    }
+}
+
+// A file-size limit (ulimit -f) that the temporary file reaches leaves the rest of the
+// chunk in memory; the process lives on and every byte reads back.
+TEST(CopyChunkStore, FileSizeLimitKeepsTheRestInMemory) {
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 16;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     TCopyChunkStore store;
     store.SetMemoryBytes(10);
     ExpectEveryRangeReadsBack(store, 'a');
-    if (saved.isNull())
-        qunsetenv("TMPDIR");
-    else
-        qputenv("TMPDIR", saved);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_FALSE(store.FileName().isEmpty()); // the first part did go to the file
 }
