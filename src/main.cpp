@@ -35,6 +35,8 @@ int main(int argc, char** argv) {
             std::printf("rowferry %s\n", ROWFERRY_VERSION);
             return 0;
         }
+        TApp::SetProcessParameters(parameters);
+        WipePasswordArguments(argc, argv);
         TApp::SetErrorReporter([](const QString& message) {
             std::fprintf(stderr, "%s\n", message.toUtf8().constData());
         });

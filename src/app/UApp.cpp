@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QSysInfo>
 #include <QThread>
+#include <optional>
 
 TApp* TApp::Instance = nullptr;
 TApp::TWindowRunner TApp::WindowRunner;
@@ -19,12 +20,21 @@ TApp::TErrorReporter& ErrorReporter() {
     static TApp::TErrorReporter reporter;
     return reporter;
 }
+
+std::optional<QStringList>& ProcessParameters() {
+    static std::optional<QStringList> parameters;
+    return parameters;
+}
 } // namespace
+
+void TApp::SetProcessParameters(const QStringList& parameters) {
+    ProcessParameters() = parameters;
+}
 
 TApp::TApp() {
     if (QCoreApplication::instance()) {
         FApplicationName = ApplicationNameOf(QCoreApplication::applicationFilePath());
-        FParameters = QCoreApplication::arguments().mid(1);
+        FParameters = ProcessParameters().value_or(QCoreApplication::arguments().mid(1));
     }
 }
 

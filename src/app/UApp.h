@@ -55,6 +55,10 @@ public:
     // The executable's file name without folder and without the first ".exe".
     static QString ApplicationNameOf(const QString& executablePath);
 
+    // The parameters read before the process's argument list was changed (see
+    // WipePasswordArguments); the application takes these instead of Qt's.
+    static void SetProcessParameters(const QStringList& parameters);
+
     static void SetWindowRunner(TWindowRunner runner);
     static void SetErrorReporter(TErrorReporter reporter);
     static void ShowError(const QString& message);

@@ -3,6 +3,9 @@
 #include "app/UException.h"
 #include "app/UFileLogAppender.h"
 
+#include <QByteArray>
+#include <cstring>
+
 QString CmdLineUsage() {
     return QStringLiteral(
         "Usage: rowferry                      open the window\n"
@@ -24,6 +27,16 @@ QString CmdLineUsage() {
         "\n"
         "Exit status: 0 everything succeeded, 1 something failed,\n"
         "             2 everything ran but some rows were not converted.\n");
+}
+
+void WipePasswordArguments(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        char* equals = std::strchr(argv[i], '=');
+        if (!equals || !QByteArray(argv[i], equals - argv[i]).toLower().endsWith("password"))
+            continue;
+        for (char* c = equals + 1; *c; ++c)
+            *c = 'x';
+    }
 }
 
 TCmdLineProcessor::TCmdLineProcessor(QStringList parameters)

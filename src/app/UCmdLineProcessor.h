@@ -19,6 +19,11 @@ enum class TRunOutcome {
 // The short usage text of "rowferry --help".
 QString CmdLineUsage();
 
+// Overwrites the value of every name=value argument whose name ends in "password"
+// (any case) in the process's own argument list, so that ps and /proc/PID/cmdline
+// no longer show it. Read the parameters first.
+void WipePasswordArguments(int argc, char** argv);
+
 // Runs what the command-line parameters ask for and writes everything it has to say
 // to the logger "cmdline", which feeds the file named by "logfile".
 class TCmdLineProcessor {

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -162,4 +163,35 @@ TEST(RowferryProgram, FailedLogonIsLoggedAndFailsTheRun) {
     EXPECT_TRUE(log.contains("password authentication failed")) << log.toStdString();
     EXPECT_FALSE(log.contains("Not-The-Password-42"));
     EXPECT_FALSE(log.contains("start execute sql."));
+}
+
+// ps and /proc/PID/cmdline of a running program no longer show a password it was given.
+TEST(RowferryProgram, PasswordIsWipedFromTheArgumentList) {
+    TTestDatabase db;
+    QTemporaryDir dir;
+    const QString script = dir.filePath("wait.sql");
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("select pg_sleep(10);\n");
+    file.close();
+    const QString logFile = dir.filePath("run.log");
+    QProcess process;
+    process.start(QStringLiteral(ROWFERRY_BIN),
+                  QStringList{"source_sql=" + script, "logfile=" + logFile,
+                              "Source_Password=" + TestServer().Password} +
+                      LogonParams(db));
+    ASSERT_TRUE(process.waitForStarted());
+    // Logged on with the password, so the list was read before it was wiped.
+    for (int i = 0; i < 200 && !ReadLog(logFile).contains("start execute sql."); ++i)
+        QThread::msleep(50);
+    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(process.processId()));
+    ASSERT_TRUE(cmdline.open(QIODevice::ReadOnly));
+    const QList<QByteArray> arguments = cmdline.readAll().split('\0');
+    process.kill();
+    process.waitForFinished();
+    ASSERT_TRUE(ReadLog(logFile).contains("start execute sql.")) << ReadLog(logFile).toStdString();
+    const QByteArray hidden(TestServer().Password.size(), 'x');
+    EXPECT_TRUE(arguments.contains("postgres_password=" + hidden)) << arguments.join(' ').data();
+    EXPECT_TRUE(arguments.contains("Source_Password=" + hidden)) << arguments.join(' ').data();
+    EXPECT_TRUE(arguments.contains("postgres_server=" + TestServer().Host.toUtf8()));
 }
