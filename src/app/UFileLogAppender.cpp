@@ -1,6 +1,7 @@
 #include "app/UFileLogAppender.h"
 
 #include "app/UException.h"
+#include "platform/UWholeWrite.h"
 
 #include <QFile>
 #include <atomic>
@@ -34,10 +35,12 @@ void AppendLogLine(const QString& fileName, const QString& text) {
     if (fileName.isEmpty())
         return;
     QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        throw TException(file.errorString());
-    if (file.write(line) != line.size() || !file.flush())
-        throw TException(file.errorString());
+    // A log holds row data and logon names: a new one is its owner's alone.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered,
+                   QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        !WriteWhole(file, line))
+        throw TException(QStringLiteral("Cannot write the log file \"%1\": %2")
+                             .arg(fileName, file.errorString()));
     file.close();
 }
 

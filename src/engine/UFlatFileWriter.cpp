@@ -1,9 +1,16 @@
 #include "engine/UFlatFileWriter.h"
 
 #include "app/UException.h"
+#include "platform/UWholeWrite.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+namespace {
+QString CannotWrite(const QString& fileName, const QString& reason) {
+    return QStringLiteral("Cannot write \"%1\": %2").arg(fileName, reason);
+}
+} // namespace
 
 TFlatFileWriter::~TFlatFileWriter() = default;
 
@@ -14,7 +21,7 @@ void TFlatFileWriter::AfterWork() {
     const QString error = FStream->errorString();
     FStream.reset();
     if (!flushed)
-        throw TException(error);
+        throw TException(CannotWrite(ExpandedFileName(), error));
 }
 
 TTextEncoding RequireTextEncoding(const QString& name) {
@@ -47,11 +54,14 @@ void TFlatFileWriter::OpenFile() {
         QFile::remove(backup);
         QFile existing(fileName);
         if (!existing.rename(backup))
-            throw TException(existing.errorString());
+            throw TException(QStringLiteral("Cannot rename \"%1\" to \"%2\": %3")
+                                 .arg(fileName, backup, existing.errorString()));
     }
     auto stream = std::make_unique<QFile>(fileName);
-    if (!stream->open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw TException(stream->errorString());
+    // Rows (and rejected rows) are their owner's to read.
+    if (!stream->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered,
+                      QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        throw TException(CannotWrite(fileName, stream->errorString()));
     FStream = std::move(stream);
     WriteBom();
 }
@@ -75,6 +85,6 @@ void TFlatFileWriter::Flush() {
 void TFlatFileWriter::WriteBytes(const QByteArray& bytes) {
     if (!FStream)
         throw TException(QStringLiteral("File is not open: ") + ExpandedFileName());
-    if (FStream->write(bytes) != bytes.size())
-        throw TException(FStream->errorString());
+    if (!WriteWhole(*FStream, bytes))
+        throw TException(CannotWrite(ExpandedFileName(), FStream->errorString()));
 }

@@ -76,6 +76,17 @@ QString WriteFailureReason(const QString& fileName) {
     return QStringLiteral("access error");
 }
 
+// Saved logons hold scrambled passwords: the settings file is made its owner's alone
+// before the first write, and keeps that through every rewrite.
+void CreateOwnerOnly(const QString& fileName) {
+    if (QFile::exists(fileName) || !QDir().mkpath(QFileInfo(fileName).absolutePath()))
+        return;
+    QFile file(fileName);
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                  QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        file.close();
+}
+
 } // namespace
 
 QString TRegistryKey::StoreFile() {
@@ -106,6 +117,7 @@ void TRegistryKey::EndUpdate() {
 void TRegistryKey::Sync() {
     if (FUpdateDepth > 0)
         return;
+    CreateOwnerOnly(FSettings->fileName());
     FSettings->sync();
     if (FSettings->status() != QSettings::NoError)
         throw TException(

@@ -155,14 +155,21 @@ TEST(Logger, EmptyFileNameWritesNothing) {
     EXPECT_NO_THROW(AppendLogLine(QString(), QStringLiteral("nothing")));
 }
 
-TEST(Logger, UnopenableFileRaisesTheFileSystemsMessage) {
+TEST(Logger, UnopenableFileRaisesItsNameAndTheFileSystemsMessage) {
     QTemporaryDir dir;
     const QString fileName = dir.filePath(QStringLiteral("missing/run.log"));
     try {
         AppendLogLine(fileName, QStringLiteral("line"));
         FAIL() << "no exception";
     } catch (const TException& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("No such file or directory"));
+        EXPECT_EQ(e.Message(), "Cannot write the log file \"" + fileName + "\": No such file or directory");
     }
     EXPECT_FALSE(QDir(dir.filePath(QStringLiteral("missing"))).exists());
+    // A full disk.
+    try {
+        AppendLogLine(QStringLiteral("/dev/full"), QStringLiteral("line"));
+        FAIL() << "no exception";
+    } catch (const TException& e) {
+        EXPECT_EQ(e.Message(), "Cannot write the log file \"/dev/full\": No space left on device");
+    }
 }

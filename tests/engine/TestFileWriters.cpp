@@ -1,11 +1,14 @@
 #include "app/UException.h"
 #include "engine/UTxtWriter.h"
+#include "platform/UProcessSignals.h"
+#include "support/UQtPrint.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -135,6 +138,36 @@ TEST(FlatFileWriter, UnwritableFileFailsBeforeWork) {
     TLineWriter writer;
     writer.SetFileName(dir.filePath("blocker/out.txt"));
     EXPECT_THROW(writer.BeforeWork(), TException);
+}
+
+// A write that runs out of room names the file and says why, whether it fails at once
+// (one large text) or when the buffer is flushed (small texts).
+TEST(FlatFileWriter, FailedWriteNamesTheFile) {
+    QTemporaryDir dir;
+    const QString name = dir.filePath("big.sql");
+    IgnoreFileSizeSignal();
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    for (const QStringList& texts :
+         {QStringList{QString(100000, QLatin1Char('x'))}, QStringList(4, QStringLiteral("12345"))}) {
+        rlimit small = saved;
+        small.rlim_cur = 8;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        QString message;
+        try {
+            TLineWriter writer;
+            writer.SetFileName(name);
+            writer.BeforeWork();
+            for (const QString& text : texts)
+                writer.WriteText(text);
+            writer.AfterWork();
+        } catch (const TException& e) {
+            message = e.Message();
+        }
+        setrlimit(RLIMIT_FSIZE, &saved);
+        EXPECT_EQ(message, QString("Cannot write \"" + name + "\": File too large"))
+            << message.toStdString();
+    }
 }
 
 TEST(FileWriter, DateMacros) {

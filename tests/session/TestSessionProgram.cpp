@@ -1,12 +1,14 @@
 #include "support/UQtPrint.h"
 #include "support/USessionDatabases.h"
 #include "support/USessionTestFiles.h"
+#include "support/UTempHome.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -151,4 +153,32 @@ TEST_F(SessionProgram, BadSessionsFailAndLeaveTheTargetAlone) {
         EXPECT_GE(FindStart(QString::fromUtf8(c.Message)), 0) << c.Load << Log();
         EXPECT_EQ(Target(), (TRows{{V("7"), V("before")}})) << c.Load;
     }
+}
+
+// Files that hold rows, logon names or scrambled passwords are made readable by their
+// owner only, whatever the umask allows.
+TEST_F(SessionProgram, FilesItCreatesAreTheOwnersAlone) {
+    TTempHome home;
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", (home.Path() + "/config").toUtf8());
+    FSource.Exec("insert into src values (7, 'dup')");
+    const QString sqlFile = FDir.filePath("rows.sql");
+    EXPECT_EQ(Run({"session=" + Session("append.uld", "SourceTable=src\nDestTable=dst\nLoadType=0\n")}),
+              2)
+        << Log();
+    const QString log = FDir.filePath("run.log");
+    const QString settings = home.Path() + "/config/Nordwick/Rowferry.conf";
+    const QString badFile = home.Path() + "/Documents/Rowferry/src_bad.csv";
+    auto mode = [](const QString& file) {
+        struct stat st {};
+        return stat(QFile::encodeName(file).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+    };
+    for (const QString& file : {log, settings, badFile})
+        EXPECT_EQ(mode(file), 0600) << file.toStdString();
+    EXPECT_EQ(Run({"session=" + Session("tofile.uld", "SourceTable=src\nDestTable=dst\n"
+                                                      "SaveToSqlFile=" + sqlFile + "\n")}),
+              0)
+        << Log();
+    EXPECT_EQ(mode(sqlFile), 0600);
+    qputenv("XDG_CONFIG_HOME", oldConfig);
 }
