@@ -190,7 +190,8 @@ TEST_F(CmdLine, EmptyLogFileWritesNothingAndUnusableOneRaises) {
         broken.Execute();
         FAIL() << "no exception";
     } catch (const TException& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("No such file or directory"));
+        EXPECT_EQ(e.Message(), "Cannot write the log file \"" + Path("no/such/folder/run.log") +
+                                   "\": No such file or directory");
     }
     EXPECT_EQ(broken.ExitStatus(), 1);
 }
