@@ -24,6 +24,11 @@ QString CmdLineUsage() {
         "Logon parameters (the same for source and target):\n"
         "  postgres_server=HOST  postgres_port=PORT  postgres_database=NAME\n"
         "  postgres_username=USER  postgres_password=PASSWORD  postgres_unicode=1|0\n"
+        "  postgres_sslmode=disable|allow|prefer|require|verify-ca|verify-full\n"
+        "For one side only, source_... and target_... (source_database=NAME,\n"
+        "target_server=HOST, ...) come before the shared ones. What is left empty\n"
+        "comes from PGHOST, PGPORT, PGUSER, PGPASSWORD, ~/.pgpass, PGDATABASE,\n"
+        "PGSSLMODE, PGSERVICE and libpq's defaults, as for psql.\n"
         "\n"
         "Exit status: 0 everything succeeded, 1 something failed,\n"
         "             2 everything ran but some rows were not converted.\n");

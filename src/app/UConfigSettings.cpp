@@ -23,7 +23,9 @@ TConfigValues& Values() {
 
 void TConfigSettings::Load() {
     if (!Values().Loaded)
-        LoadFrom(AppDataFolder() + QLatin1String("/config.ini"));
+        // Only read: a data folder that is missing or cannot be made has no config.ini,
+        // and a command-line run goes on with the defaults.
+        LoadFrom(AppDataPath() + QLatin1String("/config.ini"));
 }
 
 void TConfigSettings::LoadFrom(const QString& fileName) {

@@ -1,11 +1,13 @@
 #include "app/UDBConvertCmdLineProcessor.h"
 
+#include "app/UCmdLineFileCheck.h"
 #include "app/UConfigSettings.h"
 #include "app/UDBGlobalStore.h"
 #include "app/UException.h"
 #include "app/ULogger.h"
 #include "app/UMyIniFile.h"
 #include "db/UDBLogon.h"
+#include "db/UDBLogonOption.h"
 #include "db/UDBObjectFactory.h"
 #include "db/UUniSqlExecutor.h"
 #include "platform/UPgConnection.h"
@@ -16,7 +18,9 @@
 #include "session/UConvertSessionExecutor.h"
 #include "session/UConvertSessionObjectFactory.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <future>
 #include <utility>
@@ -25,6 +29,8 @@ namespace {
 
 const QString SourceSection = QStringLiteral("SourceDB");
 const QString TargetSection = QStringLiteral("TargetDB");
+const QString SourceSide = QStringLiteral("source");
+const QString TargetSide = QStringLiteral("target");
 
 // A text file as text: UTF-8 unless it starts with a byte-order mark.
 QString ReadTextFile(const QString& fileName) {
@@ -66,6 +72,8 @@ void LimitLockWaits() {
 bool TDBConvertCmdLineProcessor::DoExecute() {
     FSessionFileName = GetTrimmedParamValue(QStringLiteral("session"));
     FWorkspaceFileName = GetTrimmedParamValue(QStringLiteral("workspace"));
+    if (!CheckBeforeLogon())
+        return false;
     // A workspace whose sessions carry their own logons needs none to begin with.
     const bool eachOnItsOwn = !FWorkspaceFileName.isEmpty() && !HasLogonParams() &&
                               !SessionHasSection(SourceSection) &&
@@ -99,11 +107,54 @@ bool TDBConvertCmdLineProcessor::DoExecute() {
     return true;
 }
 
+// A typo in a parameter name, or a file that cannot serve, is reported as what it
+// is before any logon is tried.
+bool TDBConvertCmdLineProcessor::CheckBeforeLogon() {
+    try {
+        CheckParameterNames();
+        if (!FWorkspaceFileName.isEmpty())
+            CheckTextFile(FWorkspaceFileName, QStringLiteral("workspace file"));
+        if (!FSessionFileName.isEmpty()) {
+            CheckTextFile(FSessionFileName, QStringLiteral("session file"));
+            CheckSessionNumbers(FSessionFileName);
+        }
+    } catch (const TException& e) {
+        LogError(e.Message());
+        return false;
+    }
+    return true;
+}
+
+void TDBConvertCmdLineProcessor::CheckParameterNames() const {
+    QStringList known{QStringLiteral("logfile"),    QStringLiteral("session"),
+                      QStringLiteral("workspace"),  QStringLiteral("source_sql"),
+                      QStringLiteral("dest_sql"),   QStringLiteral("sql")};
+    for (const TDBObjectFactory* factory : {FSourceDBFactory, FTargetDBFactory})
+        if (factory)
+            known << factory->GetLogon()->GetLogonOption()->GetCmdLineKeys();
+    for (const QString& entry : Parameters()) {
+        // An entry without "=" has no name, so it is never one that is read.
+        const qsizetype equals = entry.indexOf(QLatin1Char('='));
+        const QString name = equals < 0 ? entry : entry.left(equals);
+        if (equals < 0 || !known.contains(name.toLower()))
+            throw TException(QStringLiteral("Unknown parameter \"%1\" (rowferry --help lists "
+                                            "them; a value goes after \"=\").")
+                                 .arg(name));
+    }
+}
+
 bool TDBConvertCmdLineProcessor::HasLogonParams() const {
+    return HasLogonParams(SourceSide) || HasLogonParams(TargetSide);
+}
+
+bool TDBConvertCmdLineProcessor::HasLogonParams(const QString& side) const {
+    const QString otherSide = side == SourceSide ? TargetSide : SourceSide;
     for (const QString& entry : Parameters()) {
         // An entry without "=" has no name.
         const QString name =
             entry.left(std::max<qsizetype>(entry.indexOf(QLatin1Char('=')), 0)).toLower();
+        if (name.startsWith(otherSide + QLatin1Char('_')))
+            continue;
         if (name.contains(QStringLiteral("database")) || name.contains(QStringLiteral("server")))
             return true;
     }
@@ -119,15 +170,16 @@ bool TDBConvertCmdLineProcessor::SessionHasSection(const QString& section) const
 bool TDBConvertCmdLineProcessor::LogonDBs() {
     if (!FSourceDBFactory && !FTargetDBFactory)
         return true;
-    const bool fromParams = HasLogonParams();
-    if (!fromParams && LogsOnBothAtOnce())
+    const bool sourceFromParams = HasLogonParams(SourceSide);
+    const bool targetFromParams = HasLogonParams(TargetSide);
+    if (!sourceFromParams && !targetFromParams && LogsOnBothAtOnce())
         return LogonBothFromIni();
     try {
-        if (FSourceDBFactory && !LogonSource(fromParams))
+        if (FSourceDBFactory && !LogonSource(sourceFromParams))
             return false;
         if (FTargetDBFactory == FSourceDBFactory)
             return true;
-        return !FTargetDBFactory || LogonTarget(fromParams);
+        return !FTargetDBFactory || LogonTarget(targetFromParams);
     } catch (const TException& e) {
         LogError(e.Message());
         return false;
@@ -174,7 +226,7 @@ bool TDBConvertCmdLineProcessor::LogonBothFromIni() {
 
 bool TDBConvertCmdLineProcessor::LogonSource(bool fromParams) {
     if (fromParams)
-        return LogonFromCmdLine(*FSourceDBFactory);
+        return LogonFromCmdLine(*FSourceDBFactory, SourceSide);
     if (SessionHasSection(SourceSection))
         return LogonFromIni(*FSourceDBFactory, SourceSection);
     if (FTargetDBFactory == FSourceDBFactory && SessionHasSection(TargetSection))
@@ -185,15 +237,16 @@ bool TDBConvertCmdLineProcessor::LogonSource(bool fromParams) {
 
 bool TDBConvertCmdLineProcessor::LogonTarget(bool fromParams) {
     if (fromParams)
-        return LogonFromCmdLine(*FTargetDBFactory);
+        return LogonFromCmdLine(*FTargetDBFactory, TargetSide);
     if (SessionHasSection(TargetSection))
         return LogonFromIni(*FTargetDBFactory, TargetSection);
     LogError(QStringLiteral("Can not logon Target DB, no cmd params, no ini values."));
     return false;
 }
 
-bool TDBConvertCmdLineProcessor::LogonFromCmdLine(TDBObjectFactory& factory) {
-    return factory.GetLogon()->LogonFromCmdLine(Parameters());
+bool TDBConvertCmdLineProcessor::LogonFromCmdLine(TDBObjectFactory& factory,
+                                                  const QString& side) {
+    return factory.GetLogon()->LogonFromCmdLine(Parameters(), side);
 }
 
 bool TDBConvertCmdLineProcessor::LogonFromIni(TDBObjectFactory& factory, const QString& section) {
@@ -238,10 +291,16 @@ void TDBConvertCmdLineProcessor::RunWorkspace() {
         return;
     }
     Log().Info(FWorkspaceFileName);
+    const QDir folder = QFileInfo(FWorkspaceFileName).absoluteDir();
     for (const QString& line : ReadLines(FWorkspaceFileName)) {
         if (StopSignal())
             break;
-        FSessionFileName = line;
+        // Blank lines and "#" comments are for the reader.
+        const QString path = line.trimmed();
+        if (path.isEmpty() || path.startsWith(QLatin1Char('#')))
+            continue;
+        // A relative path is the workspace's own folder's, wherever the run starts.
+        FSessionFileName = QDir::cleanPath(folder.absoluteFilePath(path));
         RunSession();
     }
 }
@@ -253,6 +312,12 @@ void TDBConvertCmdLineProcessor::RunSession() {
         return;
     }
     Log().Info(FSessionFileName);
+    try {
+        CheckTextFile(FSessionFileName, QStringLiteral("session file"));
+    } catch (const TException& e) {
+        LogError(e.Message());
+        return;
+    }
     if (!SessionObjectFactory())
         throw TException(
             QStringLiteral("There is no session object factory to run sessions with."));

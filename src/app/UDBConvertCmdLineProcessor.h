@@ -17,15 +17,22 @@ protected:
     bool DoExecute() override;
 
 private:
-    // Whether any parameter name contains "database" or "server" (without regard to case).
+    // Whether a parameter name contains "database" or "server" (without regard to
+    // case) for this side ("source" or "target"): the shared ones serve both sides,
+    // "source_..." and "target_..." only their own.
+    bool HasLogonParams(const QString& side) const;
+    // For either side.
     bool HasLogonParams() const;
     bool SessionHasSection(const QString& section) const;
+    bool CheckBeforeLogon();
+    // Raises at the first parameter whose name neither the processor nor a logon reads.
+    void CheckParameterNames() const;
     bool LogonDBs();
     bool LogsOnBothAtOnce() const;
     bool LogonBothFromIni();
     bool LogonSource(bool fromParams);
     bool LogonTarget(bool fromParams);
-    bool LogonFromCmdLine(TDBObjectFactory& factory);
+    bool LogonFromCmdLine(TDBObjectFactory& factory, const QString& side);
     bool LogonFromIni(TDBObjectFactory& factory, const QString& section);
     // Logs on for the session about to run; false when that fails (it is logged).
     bool LogonForSession();

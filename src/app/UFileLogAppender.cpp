@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdio>
 #include <mutex>
+#include <unistd.h>
 
 namespace {
 std::mutex& LogFileLock() {
@@ -14,7 +15,33 @@ std::mutex& LogFileLock() {
     return lock;
 }
 std::atomic<bool> EchoToStdErr = false;
+bool ProgressShown = false; // under LogFileLock
+
+void ClearProgressLine() {
+    if (ProgressShown)
+        std::fputs("\r\x1b[K", stderr);
+    ProgressShown = false;
+}
 } // namespace
+
+bool ProgressLineWanted() {
+    static const bool terminal = isatty(STDERR_FILENO) == 1;
+    return EchoToStdErr && terminal;
+}
+
+void ShowProgressLine(const QString& text) {
+    if (!ProgressLineWanted())
+        return;
+    std::lock_guard guard(LogFileLock());
+    ClearProgressLine();
+    if (text.isEmpty()) {
+        std::fflush(stderr);
+        return;
+    }
+    std::fputs(text.toUtf8().constData(), stderr);
+    std::fflush(stderr);
+    ProgressShown = true;
+}
 
 void SetLogLinesEchoedToStdErr(bool echo) {
     EchoToStdErr = echo;
@@ -28,6 +55,7 @@ void AppendLogLine(const QString& fileName, const QString& text) {
             .toUtf8();
     std::lock_guard guard(LogFileLock());
     if (EchoToStdErr) {
+        ClearProgressLine();
         std::fwrite(line.constData(), 1, line.size() - 2, stderr);
         std::fputc('\n', stderr);
         std::fflush(stderr);

@@ -19,7 +19,8 @@ TDBLogon::~TDBLogon() = default;
 
 void TDBLogon::OpenTunnel() {
     TPgConnectParams params = FConnection->Params();
-    FTunnel->SetDestinationPort(params.Port);
+    // Without a port the server's own default is where the tunnel leads.
+    FTunnel->SetDestinationPort(params.Port > 0 ? params.Port : 5432);
     FTunnel->Connect();
     params.Host = QStringLiteral("127.0.0.1");
     params.Port = FTunnel->LocalPort();
@@ -54,7 +55,8 @@ bool TDBLogon::LogonFromIni(const QString& fileName, const QString& section) {
     return AfterConnect();
 }
 
-bool TDBLogon::LogonFromCmdLine(const QStringList& params) {
+bool TDBLogon::LogonFromCmdLine(const QStringList& params, const QString& side) {
+    FOption->CmdLineSide = side;
     FOption->LoadFromCmdLine(params);
     FOption->ApplyToConnections(*FConnection, FTunnel->Options());
     // Parameters name no tunnel: a tunnel left from an earlier logon goes.

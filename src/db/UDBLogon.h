@@ -29,7 +29,8 @@ public:
     // "Can not via ini login database <db>. " (". At SSH connect: " for the tunnel)
     // or "Can not via cmd login database <db>. " and the cause.
     bool LogonFromIni(const QString& fileName, const QString& section);
-    bool LogonFromCmdLine(const QStringList& params);
+    // side: "source" or "target", whose own parameters come first (see TLogonOption).
+    bool LogonFromCmdLine(const QStringList& params, const QString& side = {});
     // The logon form's connect: the option into the connection, the tunnel when
     // asked for, then the connection; the cause is raised as it stands.
     void Connect();

@@ -39,6 +39,8 @@ public:
     virtual void AfterConnect(TPgConnection& connection) {}
     // The connection's LogonName.
     virtual QString GetLogonName(const TPgConnection& connection) const;
+    // Every parameter name LoadFromCmdLine reads, in lower case.
+    virtual QStringList GetCmdLineKeys() const { return {}; }
 
     // "user@server:port:database", each part only when set (port when above 0).
     static QString LogonName(const QString& user, const QString& server, int port,

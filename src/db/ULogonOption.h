@@ -15,6 +15,9 @@ public:
     bool SavePassword = false;
     bool PasswordEncrypted = false;
     QString ErrorMessage; // of the last failed Validate
+    // "source" or "target": LoadFromCmdLine takes that side's own parameters
+    // ("source_database", ...) before the shared ones; empty for the shared alone.
+    QString CmdLineSide;
 
     virtual QString GetRegistryKey() const = 0;
     virtual bool Validate() = 0;

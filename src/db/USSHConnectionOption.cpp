@@ -34,7 +34,7 @@ void TSSHConnectionOption::SaveToRegistry(const QString& keyPath) const {
 void TSSHConnectionOption::LoadFromIni(const QString& fileName, const QString& section) {
     const TMyIniFile ini(QFileInfo(fileName).absoluteFilePath());
     SSHHost = ini.ReadString(section, "SSHHost", QString());
-    SSHPort = ini.ReadInteger(section, "SSHPort", DefaultPort);
+    SSHPort = ini.ReadNumber(section, "SSHPort", DefaultPort, 1, 65535);
     SSHUserName = ini.ReadString(section, "SSHUserName", QString());
     SSHSavePassword = ini.ReadBool(section, "SSHSavePassword", false);
     SSHPasswordEncrypted = ini.ReadBool(section, "SSHPasswordEncrypted", false);

@@ -6,9 +6,12 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+QString AppDataPath() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Rowferry";
+}
+
 QString AppDataFolder() {
-    const QString folder =
-        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Rowferry";
+    const QString folder = AppDataPath();
     if (!QDir().mkpath(folder))
         throw TException(QStringLiteral("Cannot create \"%1\"").arg(folder));
     return folder;

@@ -91,6 +91,7 @@ void TPgConnection::Open() {
     add("user", FParams.User);
     add("password", FParams.Password);
     add("dbname", FParams.Database);
+    add("sslmode", FParams.SslMode);
     add("connect_timeout",
         QString::number(FParams.ConnectTimeout > 0 ? FParams.ConnectTimeout : 15));
     add("application_name", FParams.ApplicationName);

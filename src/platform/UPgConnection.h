@@ -17,11 +17,14 @@ class TPgRowCounter;
 
 // Where and as whom to connect.
 struct TPgConnectParams {
-    QString Host; // name, address or socket folder; empty: libpq's default
+    // Empty fields (and Port 0) are left to libpq, which takes PGHOST, PGPORT, PGUSER,
+    // PGPASSWORD, ~/.pgpass, PGSERVICE, PGSSLMODE and the rest as psql does.
+    QString Host; // name, address or socket folder
     int Port = 5432;
     QString User;
     QString Password;
     QString Database;
+    QString SslMode; // libpq's sslmode ("disable", "require", ...); empty: libpq's default
     int ConnectTimeout = 15; // seconds, so that an unreachable server never hangs the caller
     QString ApplicationName = QStringLiteral("Rowferry");
     // Settings callers keep with the logon (such as "UseUnicode"); not sent to the server.

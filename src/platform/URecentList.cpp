@@ -1,10 +1,26 @@
 #include "platform/URecentList.h"
 
+#include "app/UException.h"
 #include "platform/URegistryKey.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
 
 namespace {
 const QString OrderValue = QStringLiteral("MRUList");
+
+// Runs a read-modify-write of a list while no other process runs one, so that runs
+// started together keep each other's entries.
+template <typename F> void Locked(F&& change) {
+    const QString fileName = TRegistryKey::StoreFile() + QStringLiteral(".recent-lock");
+    QDir().mkpath(QFileInfo(fileName).absolutePath());
+    QLockFile lock(fileName);
+    if (!lock.tryLock(10000))
+        throw TException(QStringLiteral("Cannot lock \"%1\" to change a recent list.").arg(fileName));
+    change();
 }
+} // namespace
 
 QStringList TRecentList::Items() const {
     TRegistryKey key(FKeyPath);
@@ -20,20 +36,24 @@ QStringList TRecentList::Items() const {
 void TRecentList::Add(const QString& entry) {
     if (entry.isEmpty())
         return;
-    const QStringList before = Items();
-    QStringList items = before;
-    items.removeAll(entry);
-    items.prepend(entry);
-    items = items.mid(0, MaxCount);
-    // The settings file is written (and synced) only when the list changes.
-    if (items != before)
-        Store(items);
+    Locked([&] {
+        const QStringList before = Items();
+        QStringList items = before;
+        items.removeAll(entry);
+        items.prepend(entry);
+        items = items.mid(0, MaxCount);
+        // The settings file is written (and synced) only when the list changes.
+        if (items != before)
+            Store(items);
+    });
 }
 
 void TRecentList::Remove(const QString& entry) {
-    QStringList items = Items();
-    if (items.removeAll(entry) > 0)
-        Store(items);
+    Locked([&] {
+        QStringList items = Items();
+        if (items.removeAll(entry) > 0)
+            Store(items);
+    });
 }
 
 void TRecentList::Clear() {

@@ -145,7 +145,20 @@ bool TRegistryKey::ReadBool(const QString& name) const {
     return ReadInteger(name) != 0;
 }
 
+// A settings file that is no settings file is the user's to look at: Qt would write
+// what little it understood over it, so nothing is written.
+void TRegistryKey::RequireWritable() const {
+    // Qt tells a file it cannot parse only once every key has been asked for.
+    QSettings whole(FSettings->fileName(), QSettings::NativeFormat);
+    (void)whole.allKeys();
+    if (whole.status() == QSettings::FormatError)
+        throw TException(QStringLiteral("The settings file \"%1\" is not in the settings format; "
+                                        "it is left as it is and nothing is saved to it.")
+                             .arg(FSettings->fileName()));
+}
+
 void TRegistryKey::WriteString(const QString& name, const QString& value) {
+    RequireWritable();
     FSettings->setValue(EncodeName(name), value);
     Sync();
 }
@@ -159,11 +172,13 @@ void TRegistryKey::WriteBool(const QString& name, bool value) {
 }
 
 void TRegistryKey::DeleteValue(const QString& name) {
+    RequireWritable();
     FSettings->remove(EncodeName(name));
     Sync();
 }
 
 void TRegistryKey::ReplaceValues(const QList<std::pair<QString, QString>>& values) {
+    RequireWritable();
     for (const QString& name : FSettings->childKeys())
         FSettings->remove(name);
     for (const auto& [name, value] : values)
@@ -186,6 +201,7 @@ QStringList TRegistryKey::GetValueNames() const {
 }
 
 void TRegistryKey::DeleteKey(const QString& subkey) {
+    RequireWritable();
     FSettings->remove(EncodeName(subkey));
     Sync();
 }

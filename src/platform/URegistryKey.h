@@ -46,6 +46,9 @@ public:
     // Points every key at another file (tests); empty text restores the default.
     static void SetStoreFile(const QString& fileName);
 
+    // Raises when the settings file cannot be read as one (it is then never written).
+    void RequireWritable() const;
+
 private:
     void Sync();
 

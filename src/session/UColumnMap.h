@@ -19,3 +19,11 @@ QString ColumnMapText(const QList<TColumnMapEntry>& entries);
 QList<TColumnMapEntry> ParseColumnMap(const QString& text, const QString& table);
 // A value of "TableMaps" or "FieldsMaps" without ";" uses "#" in its place.
 QString WithSemicolons(const QString& value);
+
+// A name as one part of those maps: in double quotes (inner ones doubled) when it
+// holds ";" or "|" or starts with a quote, so that every name reads back as it was.
+QString MapPart(const QString& name);
+// Splits a map text at the separator where it stands outside a part in quotes; with
+// unquote the parts lose their quotes. Names written by older versions, never quoted,
+// read as before.
+QStringList SplitMap(const QString& text, QChar separator, bool unquote);

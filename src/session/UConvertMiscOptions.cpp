@@ -2,6 +2,8 @@
 
 #include "app/UMyIniFile.h"
 
+#include <climits>
+
 void TConvertMiscOptions::SaveToFile(const QString& fileName, const QString& section) {
     TMyIniFile ini(fileName);
     ini.BeginUpdate();
@@ -12,7 +14,8 @@ void TConvertMiscOptions::SaveToFile(const QString& fileName, const QString& sec
 
 void TConvertMiscOptions::LoadFromFile(const QString& fileName, const QString& section) {
     const TMyIniFile ini(fileName);
-    ErrorsToAllow = ini.ReadInteger(section, QStringLiteral("ErrorsToAllow"), DefaultErrorsToAllow);
+    ErrorsToAllow = ini.ReadNumber(section, QStringLiteral("ErrorsToAllow"), DefaultErrorsToAllow,
+                                   0, INT_MAX);
     LogFile = ini.ReadString(section, QStringLiteral("LogFile"), {});
 }
 

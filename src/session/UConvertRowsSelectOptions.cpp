@@ -2,6 +2,8 @@
 
 #include "app/UMyIniFile.h"
 
+#include <climits>
+
 void TConvertRowsSelectOptions::SaveToFile(const QString& fileName, const QString& section) {
     TMyIniFile ini(fileName);
     ini.BeginUpdate();
@@ -14,8 +16,8 @@ void TConvertRowsSelectOptions::SaveToFile(const QString& fileName, const QStrin
 void TConvertRowsSelectOptions::LoadFromFile(const QString& fileName, const QString& section) {
     const TMyIniFile ini(fileName);
     LoadRowsType = ini.ReadString(section, QStringLiteral("LoadRowsType"), {});
-    LoadRows = ini.ReadInteger(section, QStringLiteral("LoadRows"), 0);
-    SkipRows = ini.ReadInteger(section, QStringLiteral("SkipRows"), 0);
+    LoadRows = ini.ReadNumber(section, QStringLiteral("LoadRows"), 0, 0, INT_MAX);
+    SkipRows = ini.ReadNumber(section, QStringLiteral("SkipRows"), 0, 0, INT_MAX);
 }
 
 bool TConvertRowsSelectOptions::SameAs(const TDataConvertModel& other) const {

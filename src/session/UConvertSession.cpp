@@ -97,6 +97,10 @@ int TConvertSession::ItemCount() const {
     return FItemMapOptions->ItemCount();
 }
 
+QString TConvertSession::ItemName(int index) const {
+    return FItemMapOptions->ItemName(index);
+}
+
 void TConvertSession::ConfigOne(int index) {
     FItemMapOptions->ConfigOne(index);
     for (TDataConvertModel* model : Models())

@@ -37,6 +37,8 @@ public:
     QString GetDescription() const override;
 
     int ItemCount() const;
+    // The source table of item index, for reports; empty when the kind has no names.
+    QString ItemName(int index) const;
     // Points the convert item at item index (0-based).
     void ConfigOne(int index);
     bool CanConvert() const;

@@ -102,6 +102,9 @@ bool TConvertSessionExecutor::Execute() {
         if (!FConvertSession)
             throw TException(QStringLiteral("TConvertSessionExecutor.Execute: no session."));
         FItemCount = FConvertSession->ItemCount();
+        // Nothing copied is no success.
+        if (FItemCount == 0)
+            throw TException(QStringLiteral("The session names no table to copy."));
         if (FBatchOutputer) {
             FBatchOutputer->Reset();
             FBatchOutputer->SetTotal(FItemCount);
@@ -204,8 +207,12 @@ void TConvertSessionExecutor::ConvertItem(int index) {
     } catch (const std::exception& error) {
         HandleFailure(FailureMessage(error), QStringLiteral("ConvertSession.ConfigOne(") +
                                                    QString::number(index) + QLatin1Char(')'));
-        if (name.isEmpty())
-            name = QStringLiteral("Item on index: ") + QString::number(index);
+        if (name.isEmpty()) {
+            // The item never got as far as its source: named by its table and position.
+            const QString table = FConvertSession->ItemName(index);
+            name = (table.isEmpty() ? QString() : QStringLiteral("Table: ") + table + QStringLiteral(", ")) +
+                   QStringLiteral("Item on index: ") + QString::number(index);
+        }
         FFailed << name;
         ++FFailedCount;
         return;

@@ -16,12 +16,14 @@ void TDestBatchDBOptions::LoadFromFile(const QString& fileName, const QString& s
         LoadType = QStringLiteral("Replace");
     else if (value == QLatin1String("1"))
         LoadType = QStringLiteral("Append");
+    else if (value == QLatin1String("2"))
+        LoadType = QStringLiteral("Struct Only");
     else if (value == QLatin1String("Replace") || value == QLatin1String("Append") ||
              value == QLatin1String("Struct Only"))
         LoadType = value;
     else
         throw TException(QStringLiteral("Session key \"LoadType\": \"") + value +
-                         QStringLiteral("\" is none of Replace, Append, Struct Only (0, 1)."));
+                         QStringLiteral("\" is none of 0 Replace, 1 Append, 2 Struct Only."));
 }
 
 bool TDestBatchDBOptions::SameAs(const TDataConvertModel& other) const {

@@ -9,8 +9,8 @@
 QString WriteTableMaps(const TItemMapItems& items) {
     QStringList entries;
     for (const TItemMapItem& item : items)
-        entries << BoolToText(item.Selected) + QLatin1Char(';') + item.SourceName +
-                       QLatin1Char(';') + item.DestName;
+        entries << BoolToText(item.Selected) + QLatin1Char(';') + MapPart(item.SourceName) +
+                       QLatin1Char(';') + MapPart(item.DestName);
     return entries.join(QLatin1Char('|'));
 }
 
@@ -18,8 +18,8 @@ TItemMapItems ReadTableMaps(const QString& value) {
     TItemMapItems items;
     if (value.trimmed().isEmpty())
         return items;
-    for (const QString& entry : WithSemicolons(value).split(QLatin1Char('|'))) {
-        const QStringList parts = entry.split(QLatin1Char(';'));
+    for (const QString& entry : SplitMap(WithSemicolons(value), QLatin1Char('|'), false)) {
+        const QStringList parts = SplitMap(entry, QLatin1Char(';'), true);
         const std::optional<bool> selected = TextToBool(parts.value(0));
         if (parts.size() != 3 || !selected || parts[1].isEmpty())
             throw TException(QStringLiteral("Session key \"TableMaps\": the entry \"") + entry +

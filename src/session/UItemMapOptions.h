@@ -20,6 +20,8 @@ public:
     virtual void BeforeConvertAll() {}
     // After the last item: what still fails, one message each.
     virtual QStringList AfterConvertAll() { return {}; }
+    // The source item's own name (a table), for reports; empty when it has none.
+    virtual QString ItemName(int index) const { return {}; }
 
     TSourceSetOptions* SourceSet() const { return FSourceSet; }
     TDestSetOptions* DestSet() const { return FDestSet; }

@@ -2,7 +2,13 @@
 
 #include "session/UDestOptions.h"
 #include "session/UDestSetOptions.h"
+#include "session/UNItemSourceSetOptions.h"
 #include "session/USourceSetOptions.h"
+
+QString TNTo1ItemMapOptions::ItemName(int index) const {
+    const auto* sources = dynamic_cast<const TNItemSourceSetOptions*>(SourceSet());
+    return sources ? sources->Choice().GetItems().value(index) : QString();
+}
 
 void TNTo1ItemMapOptions::ConfigOne(int index) {
     SourceSet()->SelectItem(index);

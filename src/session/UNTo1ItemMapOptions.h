@@ -10,4 +10,5 @@ public:
     void LoadFromFile(const QString&, const QString&) override {}
     bool SameAs(const TDataConvertModel&) const override { return true; }
     void ConfigOne(int index) override;
+    QString ItemName(int index) const override;
 };

@@ -142,6 +142,14 @@ int TNToNItemMapOptions::GetOriginIndex(int index) const {
                      QString::number(index) + QLatin1Char(')'));
 }
 
+QString TNToNItemMapOptions::ItemName(int index) const {
+    int selected = -1;
+    for (const TItemMapItem& item : FItems)
+        if (item.Selected && ++selected == index)
+            return item.SourceName;
+    return {};
+}
+
 void TNToNItemMapOptions::ConfigOne(int index) {
     const int origin = GetOriginIndex(index);
     const QString sourceName = FItems[origin].SourceName;

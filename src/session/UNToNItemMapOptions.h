@@ -28,6 +28,7 @@ public:
     // The number of chosen items.
     int ItemCount() const override;
     void ConfigOne(int index) override;
+    QString ItemName(int index) const override;
     void AfterConvertOne(int index) override;
     // Orders the items so that a table comes after the tables it depends on (in the
     // target: its foreign keys; in the source: a partition's table), empties linked

@@ -2,6 +2,7 @@
 
 #include "app/UAppSettings.h"
 #include "app/UException.h"
+#include "app/ULogger.h"
 #include "platform/URecentList.h"
 #include "session/USessionFileSetting.h"
 
@@ -37,9 +38,18 @@ void TTaskSession::LoadFromFile(const QString& fileName) {
     AddToRecentList(fileName);
 }
 
+// The recent list is a convenience: a settings file that cannot be written never
+// stops a copy, it costs a warning.
 void TTaskSession::AddToRecentList(const QString& fileName) {
-    if (FRecentList)
+    if (!FRecentList)
+        return;
+    try {
         FRecentList->Add(QFileInfo(fileName).absoluteFilePath());
+    } catch (const TException& e) {
+        const QString warning = QStringLiteral("The recent list is left as it was: ") + e.Message();
+        TLog::GetLogger().Warn(warning);
+        TLog::GetLogger(QStringLiteral("cmdline")).Warn(warning);
+    }
 }
 
 bool TTaskSession::IsModified() const {

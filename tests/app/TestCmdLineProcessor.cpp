@@ -11,11 +11,13 @@
 #include "support/UTestCluster.h"
 #include "support/UTestSshServer.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -123,46 +125,123 @@ TEST_F(CmdLine, MissingAndInvalidFilesAreReportedAndFailTheRun) {
     for (const TCase& c : cases) {
         QFile::remove(Path(QStringLiteral("run.log")));
         EXPECT_EQ(Run(c.Parameters), c.Messages) << c.Parameters.join(' ').toStdString();
-        EXPECT_TRUE(FResult);
         EXPECT_EQ(FExitStatus, 1);
     }
 }
 
+// A file that cannot serve is reported as what it is, before any logon is tried (the
+// logons here would fail: the sections name no server and no parameter names one).
+TEST_F(CmdLine, FilesThatCannotServeAreReportedBeforeTheLogon) {
+    TDBObjectFactory source(QStringLiteral("Postgres")), target(QStringLiteral("Postgres"));
+    const QString fifo = Path("fifo.uld");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QDir().mkpath(Path("folder.uld"));
+    struct TCase {
+        QString File;
+        const char* Why;
+    } cases[] = {
+        {Path("missing.uld"), " not exists."},
+        {fifo, " is not a regular file."},
+        {Path("folder.uld"), " is not a regular file."},
+        {Write("empty.uld", ""), " is empty."},
+        {Write("blank.uld", " \r\n\r\n"), " is empty."},
+        {Write("bytes.uld", QByteArray("[Load]\0\x01\x02", 9)),
+         " is not a text file (UTF-8, or UTF-16 with a byte-order mark)."},
+        {Write("latin1.uld", "[Load]\r\nSourceTable=caf\xE9\r\n"),
+         " is not a text file (UTF-8, or UTF-16 with a byte-order mark)."},
+    };
+    for (const TCase& c : cases) {
+        for (const char* what : {"session", "workspace"}) {
+            SCOPED_TRACE(c.File.toStdString() + " " + what);
+            QFile::remove(Path("run.log"));
+            EXPECT_EQ(Run({QString::fromLatin1(what) + "=" + c.File}, &source, &target),
+                      QStringList{Error(QString::fromLatin1(what) + " file: " + c.File + c.Why)});
+            EXPECT_EQ(FExitStatus, 1);
+        }
+    }
+    // So is a number that is no number, or out of range.
+    const struct {
+        const char* Line;
+        const char* Message;
+    } numbers[] = {
+        {"LoadRows=2147483648", "Session key \"LoadRows\": \"2147483648\" is not a whole number "
+                                "from 0 to 2147483647."},
+        {"SkipRows=99999999999", "Session key \"SkipRows\": \"99999999999\" is not a whole number "
+                                 "from 0 to 2147483647."},
+        {"SkipRows=-5", "Session key \"SkipRows\": \"-5\" is not a whole number from 0 to "
+                        "2147483647."},
+        {"LoadRows=abc", "Session key \"LoadRows\": \"abc\" is not a whole number from 0 to "
+                         "2147483647."},
+        {"ErrorsToAllow=2147483648", "Session key \"ErrorsToAllow\": \"2147483648\" is not a "
+                                     "whole number from 0 to 2147483647."},
+        {"ErrorsToAllow=-5", "Session key \"ErrorsToAllow\": \"-5\" is not a whole number from "
+                             "0 to 2147483647."},
+    };
+    for (const auto& n : numbers) {
+        QFile::remove(Path("run.log"));
+        const QString session = Write("n.uld", "[Load]\r\nLoadRowsType=Part\r\n" +
+                                                   QByteArray(n.Line) + "\r\n");
+        EXPECT_EQ(Run({"session=" + session}, &source, &target),
+                  QStringList{Error(QString::fromLatin1(n.Message))})
+            << n.Line;
+    }
+}
+
+// A typo in a parameter name is reported as such and stops the run.
+TEST_F(CmdLine, UnknownParametersAreRefused) {
+    TDBObjectFactory source(QStringLiteral("Postgres")), target(QStringLiteral("Postgres"));
+    const QString session = Write("plain.uld", "[Load]\r\nLoadType=0\r\n");
+    const struct {
+        QStringList Parameters;
+        const char* Name;
+    } cases[] = {
+        {{"sesion=" + session}, "sesion"},
+        {{"session =" + session}, "session "},
+        {{"server", "session=" + session}, "server"},
+        {{"session=" + session, "postgres_databse=x"}, "postgres_databse"},
+        {{"session=" + session, "source_sql_file=x"}, "source_sql_file"},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(Path("run.log"));
+        EXPECT_EQ(Run(c.Parameters, &source, &target),
+                  QStringList{Error(QStringLiteral("Unknown parameter \"%1\" (rowferry --help lists "
+                                                   "them; a value goes after \"=\").")
+                                        .arg(QString::fromLatin1(c.Name)))});
+        EXPECT_EQ(FExitStatus, 1);
+    }
+}
+
+// Blank lines and "#" comments are skipped; a relative path is the workspace folder's,
+// wherever the run was started; a bad line is reported and the run goes on.
 TEST_F(CmdLine, WorkspaceGoesOnAfterABadLine) {
     const QString invalid = Write(QStringLiteral("notes.txt"), "x");
     const QString missing = Path(QStringLiteral("gone.ula"));
-    const QString workspace =
-        Write(QStringLiteral("all.txt"), (missing + "\r\n\r\n" + invalid + "\r\n").toUtf8());
+    const QString workspace = Write(QStringLiteral("all.txt"),
+                                    ("# nightly copies\r\n" + missing + "\r\n\r\n   \r\n"
+                                     "  # notes.txt is no session\r\n notes.txt \r\n")
+                                        .toUtf8());
     EXPECT_EQ(Run({"workspace=" + workspace}),
               (QStringList{Info(workspace), Error("session file: " + missing + " not exists."),
-                           Error("session file:  not exists."), Info(invalid),
-                           Error("invalid session file: " + invalid)}));
+                           Info(invalid), Error("invalid session file: " + invalid)}));
     EXPECT_EQ(FExitStatus, 1);
 }
 
 TEST_F(CmdLine, NothingToDoSucceedsQuietly) {
-    EXPECT_EQ(Run({"unknown=1"}), QStringList());
+    EXPECT_EQ(Run({}), QStringList());
     EXPECT_TRUE(FResult);
     EXPECT_EQ(FExitStatus, 0);
 }
 
 TEST_F(CmdLine, LogonNeedsParametersOrSessionSections) {
     TDBObjectFactory source(QStringLiteral("Postgres")), target(QStringLiteral("Postgres"));
-    const QString missing = Path(QStringLiteral("missing.uld"));
     const QString noLogons = Write(QStringLiteral("plain.uld"), "[Load]\r\nLoadType=0\r\n");
     const QStringList sourceFailure{
         Error("Can not logon Source DB, no cmd params, no ini values.")};
-    // The missing session file itself is not reported: the run stops at the logon.
-    for (const QString& session : {missing, noLogons}) {
-        EXPECT_EQ(Run({"session=" + session}, &source, &target), sourceFailure);
-        EXPECT_FALSE(FResult);
-        EXPECT_EQ(FExitStatus, 1);
-        QFile::remove(Path(QStringLiteral("run.log")));
-    }
-    // A bare entry has no name, so it is no logon parameter; a named one is, and the
-    // logon is then tried from the parameters.
-    EXPECT_EQ(Run({"server", "session=" + noLogons}, &source, &target), sourceFailure);
+    EXPECT_EQ(Run({"session=" + noLogons}, &source, &target), sourceFailure);
+    EXPECT_FALSE(FResult);
+    EXPECT_EQ(FExitStatus, 1);
     QFile::remove(Path(QStringLiteral("run.log")));
+    // A named logon parameter makes the logon come from the parameters.
     const QStringList fromParams =
         Run({"Postgres_Server=db1", "session=" + noLogons}, &source, &target);
     ASSERT_EQ(fromParams.size(), 1);
@@ -171,7 +250,7 @@ TEST_F(CmdLine, LogonNeedsParametersOrSessionSections) {
     QFile::remove(Path(QStringLiteral("run.log")));
 
     // Only a target factory: the same rule for the target.
-    EXPECT_EQ(Run({"session=" + missing}, nullptr, &target),
+    EXPECT_EQ(Run({"session=" + noLogons}, nullptr, &target),
               QStringList{Error("Can not logon Target DB, no cmd params, no ini values.")});
     EXPECT_FALSE(FResult);
 }
@@ -179,7 +258,7 @@ TEST_F(CmdLine, LogonNeedsParametersOrSessionSections) {
 TEST_F(CmdLine, EmptyLogFileWritesNothingAndUnusableOneRaises) {
     TDBConvertCmdLineProcessor quiet({"logfile= ", "session=" + Path("missing.uld")});
     quiet.SetSessionObjectFactory(&FSessions);
-    EXPECT_TRUE(quiet.Execute());
+    EXPECT_FALSE(quiet.Execute());
     EXPECT_EQ(quiet.ExitStatus(), 1);
 
     // The error cannot be logged either, so it leaves the processor.

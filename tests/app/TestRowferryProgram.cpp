@@ -1,6 +1,7 @@
 #include "support/UQtPrint.h"
 #include "support/UTestCluster.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -15,11 +16,20 @@ struct TProgramRun {
     QString Err;
 };
 
-// Runs the program without any display, so that a window run could not start.
-TProgramRun RunProgram(const QStringList& arguments, const QString& dataHome = {}) {
+// Runs the program without any display, so that a window run could not start; the
+// environment gets the given variables ("NAME=" removes one).
+TProgramRun RunProgram(const QStringList& arguments, const QString& dataHome = {},
+                       const QStringList& variables = {}) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!dataHome.isEmpty())
         env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+    for (const QString& variable : variables) {
+        const qsizetype equals = variable.indexOf(QLatin1Char('='));
+        if (equals == variable.size() - 1)
+            env.remove(variable.left(equals));
+        else
+            env.insert(variable.left(equals), variable.mid(equals + 1));
+    }
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         env.remove(QString::fromLatin1(name));
     QProcess process;
@@ -36,8 +46,8 @@ TProgramRun RunProgram(const QStringList& arguments, const QString& dataHome = {
 TEST(RowferryProgram, CommandLineRunLogsToFileAndStandardError) {
     QTemporaryDir dir;
     const QString logFile = dir.filePath(QStringLiteral("run.log"));
-    const QString message =
-        QStringLiteral("Can not logon Source DB, no cmd params, no ini values.");
+    const QString message = QStringLiteral(
+        "Unknown parameter \"unknown\" (rowferry --help lists them; a value goes after \"=\").");
     const TProgramRun run = RunProgram({"unknown=1", "logfile=" + logFile});
     EXPECT_EQ(run.ExitCode, 1) << run.Err.toStdString();
 
@@ -50,14 +60,16 @@ TEST(RowferryProgram, CommandLineRunLogsToFileAndStandardError) {
         << run.Err.toStdString();
 }
 
-TEST(RowferryProgram, UnusableDataFolderEndsTheRunAtStart) {
+// The data folder holds only what window runs keep; a command-line run goes on without it.
+TEST(RowferryProgram, UnusableDataFolderDoesNotStopACommandLineRun) {
     QTemporaryDir dir;
     QFile blocker(dir.filePath(QStringLiteral("Rowferry")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     const TProgramRun run = RunProgram({"session=x.uld"}, dir.path());
     EXPECT_EQ(run.ExitCode, 1);
-    EXPECT_EQ(run.Err, QStringLiteral("Cannot create \"%1\"\n").arg(blocker.fileName()));
+    EXPECT_TRUE(run.Err.endsWith("[error]\tsession file: x.uld not exists.\n")) << run.Err.toStdString();
+    EXPECT_FALSE(run.Err.contains("Cannot create")) << run.Err.toStdString();
 }
 
 TEST(RowferryProgram, HelpAndVersion) {
@@ -194,4 +206,70 @@ TEST(RowferryProgram, PasswordIsWipedFromTheArgumentList) {
     EXPECT_TRUE(arguments.contains("postgres_password=" + hidden)) << arguments.join(' ').data();
     EXPECT_TRUE(arguments.contains("Source_Password=" + hidden)) << arguments.join(' ').data();
     EXPECT_TRUE(arguments.contains("postgres_server=" + TestServer().Host.toUtf8()));
+}
+
+// What the logon parameters leave out comes from libpq's environment and ~/.pgpass,
+// as for psql; a parameter still wins over the environment.
+TEST(RowferryProgram, LibpqEnvironmentFillsWhatParametersLeaveOut) {
+    TTestDatabase db;
+    QTemporaryDir dir;
+    const auto& server = TestServer();
+    const QString port = QString::number(server.Port);
+    const QString pgpass = dir.filePath("home/.pgpass");
+    QDir().mkpath(dir.filePath("home"));
+    QFile pgpassFile(pgpass);
+    ASSERT_TRUE(pgpassFile.open(QIODevice::WriteOnly));
+    pgpassFile.write(QStringLiteral("%1:%2:*:%3:%4\n")
+                         .arg(server.Host, port, server.User, server.Password)
+                         .toUtf8());
+    pgpassFile.close();
+    QFile::setPermissions(pgpass, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QString host = "postgres_server=" + server.Host;
+    const QString user = "postgres_username=" + server.User;
+    const QString password = "postgres_password=" + server.Password;
+    const QString database = "postgres_database=" + db.Name();
+    // Nothing of the test's own environment may help.
+    const QStringList clean{"PGHOST=", "PGPORT=", "PGUSER=", "PGPASSWORD=", "PGDATABASE=",
+                            "PGSSLMODE=", "PGSERVICE=", "HOME=" + dir.filePath("home")};
+    struct TCase {
+        const char* Name;
+        QStringList Arguments;
+        QStringList Variables;
+        const char* Failure; // nullptr when the script runs
+    } cases[] = {
+        {"PGPORT", {host, user, password, database}, {"PGPORT=" + port}, nullptr},
+        {"PGPASSWORD", {host, "postgres_port=" + port, user, database},
+         {"PGPASSWORD=" + server.Password, "HOME=" + dir.path()}, nullptr},
+        {"pgpass", {host, "postgres_port=" + port, user, database}, {}, nullptr},
+        {"PGHOST PGUSER", {database}, {"PGHOST=" + server.Host, "PGPORT=" + port,
+                                       "PGUSER=" + server.User}, nullptr},
+        {"PGSSLMODE", {host, "postgres_port=" + port, user, password, database},
+         {"PGSSLMODE=require"}, "server does not support SSL, but SSL was required"},
+        {"sslmode parameter", {host, "postgres_port=" + port, user, password, database,
+                               "postgres_sslmode=disable"}, {"PGSSLMODE=require"}, nullptr},
+        {"sslmode refused", {host, "postgres_port=" + port, user, password, database,
+                             "postgres_sslmode=require"}, {}, "server does not support SSL"},
+    };
+    int n = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString script = dir.filePath(QStringLiteral("s%1.sql").arg(++n));
+        QFile file(script);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("create table t%1 (id int);").arg(n).toUtf8());
+        file.close();
+        const QString logFile = dir.filePath(QStringLiteral("r%1.log").arg(n));
+        const TProgramRun run = RunProgram(
+            QStringList{"sql=" + script, "logfile=" + logFile} + c.Arguments, {}, clean + c.Variables);
+        const QString log = ReadLog(logFile);
+        if (c.Failure) {
+            EXPECT_EQ(run.ExitCode, 1) << log.toStdString();
+            EXPECT_TRUE(log.contains(QString::fromLatin1(c.Failure))) << log.toStdString();
+        } else {
+            EXPECT_EQ(run.ExitCode, 0) << log.toStdString();
+            EXPECT_EQ(db.Scalar("select count(*) from pg_tables where tablename = 't" +
+                                std::to_string(n) + "'"),
+                      "1");
+        }
+    }
 }

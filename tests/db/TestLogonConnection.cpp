@@ -21,7 +21,8 @@ TEST(PostgresDBLogonOption, BindsToConnectionAndTunnel) {
     option.Password = "pw";
     option.Server = "db.example";
     option.Database = "shop";
-    option.Port = "not a number";
+    option.Port = "5433";
+    option.SslMode = "require";
     option.UseUnicode = "true";
     option.SSHOption.SSHHost = "gate";
     option.SSHOption.SSHPort = 2222;
@@ -32,15 +33,17 @@ TEST(PostgresDBLogonOption, BindsToConnectionAndTunnel) {
     EXPECT_EQ(connection.Params().Password, "pw");
     EXPECT_EQ(connection.Params().Host, "db.example");
     EXPECT_EQ(connection.Params().Database, "shop");
-    EXPECT_EQ(connection.Params().Port, 5432);
+    EXPECT_EQ(connection.Params().Port, 5433);
+    EXPECT_EQ(connection.Params().SslMode, "require");
     EXPECT_EQ(connection.Params().Options.value("UseUnicode"), "true");
     EXPECT_EQ(tunnel.Host, "gate");
     EXPECT_EQ(tunnel.Port, 2222);
-    EXPECT_EQ(option.GetLogonName(connection), "me@db.example:5432:shop");
+    EXPECT_EQ(option.GetLogonName(connection), "me@db.example:5433:shop");
 
     TPostgresDBLogonOption back;
     back.LoadFromConnections(connection, tunnel, true);
-    EXPECT_EQ(back.Port, "5432");
+    EXPECT_EQ(back.Port, "5433");
+    EXPECT_EQ(back.SslMode, "require");
     EXPECT_EQ(back.Username, "me");
     EXPECT_EQ(back.Password, "pw");
     EXPECT_EQ(back.UseUnicode, "true");

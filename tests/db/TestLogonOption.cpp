@@ -145,8 +145,21 @@ TEST(PostgresDBLogonOption, RegistryValuesThatAreMissingOrPlain) {
     // A port that is not a number is refused before anything is written.
     option.Port = "54x";
     EXPECT_EQ(MessageOf([&] { option.SaveToRegistry("bad"); }),
-              "'54x' is not a valid integer value");
+              "Port: \"54x\" is not a port number (1 to 65535).");
     EXPECT_FALSE(TRegistryKey(ListKey).GetKeyNames().contains("bad"));
+    // No port (libpq's default) is kept as 0 and reads back empty; an sslmode round-trips
+    // and a logon without one keeps no value.
+    option.Port = "";
+    option.SslMode = "require";
+    option.SaveToRegistry("env");
+    EXPECT_EQ(TRegistryKey(ListKey + "\\env").ReadString("Port"), "0");
+    TPostgresDBLogonOption back;
+    back.LoadFromRegistry("env");
+    EXPECT_EQ(back.Port, "");
+    EXPECT_EQ(back.SslMode, "require");
+    back.SslMode.clear();
+    back.SaveToRegistry("env");
+    EXPECT_FALSE(TRegistryKey(ListKey + "\\env").ValueExists("SslMode"));
 }
 
 TEST(PostgresDBLogonOption, IniSectionKeysOrderAndDefaults) {
@@ -172,9 +185,18 @@ TEST(PostgresDBLogonOption, IniSectionKeysOrderAndDefaults) {
     saved.SaveToIni(session, "TargetDB");
     EXPECT_FALSE(ini.ValueExists("TargetDB", "SSHHost"));
 
+    // No SslMode key unless one is set.
+    EXPECT_FALSE(ini.ValueExists("TargetDB", "SslMode"));
+    saved.SslMode = "verify-full";
+    saved.SaveToIni(session, "TargetDB");
+    loaded.LoadFromIni(session, "TargetDB");
+    EXPECT_EQ(loaded.SslMode, "verify-full");
+
+    // What a section leaves out is left to libpq (PGPORT, PGSSLMODE, ...).
     TPostgresDBLogonOption empty;
     empty.LoadFromIni(session, "Missing");
-    EXPECT_EQ(empty.Port, "5432");
+    EXPECT_EQ(empty.Port, "");
+    EXPECT_EQ(empty.SslMode, "");
     EXPECT_EQ(empty.UseUnicode, "False");
     EXPECT_EQ(empty.Password, "");
     EXPECT_FALSE(empty.UseSSH);
@@ -217,6 +239,70 @@ TEST(PostgresDBLogonOption, CommandLineKeys) {
     option.LoadFromCmdLine({"unicode=False"});
     EXPECT_EQ(option.UseUnicode, "false");
     EXPECT_EQ(option.Username, "");
+}
+
+// Each side takes its own parameters first, then the shared ones, then the plain ones.
+TEST(PostgresDBLogonOption, CommandLineSides) {
+    const QStringList params{"source_database=a", "target_database=b", "postgres_database=c",
+                             "TARGET_SERVER=t", "server=s", "source_sslmode=require",
+                             "source_port=5433", "port=5434"};
+    struct TCase {
+        const char* Side;
+        const char* Database;
+        const char* Server;
+        const char* Port;
+        const char* SslMode;
+    } cases[] = {
+        {"source", "a", "s", "5433", "require"},
+        {"target", "b", "t", "5434", ""},
+        {"", "c", "s", "5434", ""},
+    };
+    for (const TCase& c : cases) {
+        TPostgresDBLogonOption option;
+        option.CmdLineSide = c.Side;
+        option.LoadFromCmdLine(params);
+        EXPECT_EQ(option.Database, c.Database) << c.Side;
+        EXPECT_EQ(option.Server, c.Server) << c.Side;
+        EXPECT_EQ(option.Port, c.Port) << c.Side;
+        EXPECT_EQ(option.SslMode, c.SslMode) << c.Side;
+    }
+}
+
+// A port that is not one is refused with the key and the value as written, never
+// replaced by another server's port.
+TEST(PostgresDBLogonOption, PortsThatAreNoPortsAreRefused) {
+    QTemporaryDir dir;
+    const QString session = dir.filePath("s.uld");
+    TIniFile ini(session);
+    struct TCase {
+        const char* Value;
+        const char* Port; // as loaded, or nullptr when refused
+    } cases[] = {
+        {"5433", "5433"}, {" 6000 ", "6000"}, {"", ""},        {"abc", nullptr},
+        {"99999999999", nullptr}, {"0", nullptr}, {"65536", nullptr}, {"-1", nullptr},
+        {"54x", nullptr},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Value);
+        ini.WriteString("SourceDB", "Port", c.Value);
+        TPostgresDBLogonOption fromIni;
+        TPostgresDBLogonOption fromCmdLine;
+        fromCmdLine.CmdLineSide = "source";
+        const QString value = QString(c.Value).trimmed();
+        const QString iniMessage =
+            MessageOf([&] { fromIni.LoadFromIni(session, "SourceDB"); });
+        const QString cmdMessage = MessageOf(
+            [&] { fromCmdLine.LoadFromCmdLine({"postgres_port=1", QString("Source_Port=") + c.Value}); });
+        if (c.Port) {
+            EXPECT_EQ(iniMessage, "<no exception>");
+            EXPECT_EQ(fromIni.Port, c.Port);
+        } else {
+            EXPECT_EQ(iniMessage, "Session key \"Port\" of [SourceDB]: \"" + value +
+                                      "\" is not a port number (1 to 65535).");
+            EXPECT_EQ(cmdMessage, "Parameter \"source_port\": \"" + value +
+                                      "\" is not a port number (1 to 65535).");
+        }
+    }
 }
 
 TEST(PostgresDBLogonOption, CommandLineTextIsSafeForTheShell) {
@@ -279,9 +365,10 @@ TEST(PostgresDBLogonOption, NamesAndDescriptions) {
     EXPECT_EQ(option.GetLogonTypeName(), "PostgreSQL");
     EXPECT_EQ(option.GetDescription(), "DBType: PostgreSQL, UseSSH: -1, UseUnicode: True");
     option.Port = "x";
-    EXPECT_EQ(option.PortNumber(), 5432);
+    EXPECT_EQ(MessageOf([&] { option.PortNumber(); }),
+              "Port: \"x\" is not a port number (1 to 65535).");
     option.Port = "";
-    EXPECT_EQ(option.PortNumber(), 5432);
+    EXPECT_EQ(option.PortNumber(), 0);
 
     struct TCase {
         const char* User;

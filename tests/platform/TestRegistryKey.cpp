@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 TEST(RegistryKey, DefaultStoreIsTheUsersConfigFile) {
     const QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
@@ -128,4 +130,33 @@ TEST(RecentList, NewestFirstAtMostTenWithoutDuplicates) {
     EXPECT_TRUE(TRecentList("Software\\Nordwick\\Rowferry\\QuerySessions").Items().isEmpty());
     list.Clear();
     EXPECT_TRUE(list.Items().isEmpty());
+}
+
+// Runs started together keep each other's entries: each read-modify-write of a list
+// waits for the others.
+TEST(RecentList, ProcessesAddingAtOnceLoseNoEntry) {
+    TTempSettingsStore store;
+    const QString key = "Software\\Nordwick\\Rowferry\\TableSessions";
+    std::vector<pid_t> children;
+    for (int i = 0; i < 8; ++i) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            const QString own = QString("/runs/p%1.uld").arg(i);
+            for (int round = 0; round < 5; ++round) {
+                TRecentList(key).Add(own);
+                TRecentList(key).Remove(own);
+            }
+            TRecentList(key).Add(own);
+            _exit(0);
+        }
+        children.push_back(pid);
+    }
+    for (const pid_t pid : children) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const QStringList items = TRecentList(key).Items();
+    EXPECT_EQ(items.size(), 8) << items.join(' ').toStdString();
 }

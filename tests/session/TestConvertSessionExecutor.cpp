@@ -150,7 +150,9 @@ TEST_F(ManyItemRun, SummaryListsTheFailedTable) {
             << items;
         // The missing table fails its configuration, before the source has a name.
         const qsizetype index = QString::fromLatin1(items).split(',').indexOf("missing");
-        EXPECT_EQ(messages.value(total + 5), "Item on index: " + QString::number(index)) << items;
+        EXPECT_EQ(messages.value(total + 5),
+                  "Table: missing, Item on index: " + QString::number(index))
+            << items;
         EXPECT_EQ(
             FDbs.TargetDb.Query("select id from dst order by 1"),
             (std::vector<TTestRow>{{std::string("1")}, {std::string("2")}, {std::string("3")}}))

@@ -1,4 +1,5 @@
 #include "app/UException.h"
+#include "session/UColumnMap.h"
 #include "session/UConvertSession.h"
 #include "session/UConvertTypeOptions.h"
 #include "session/UDelimitedList.h"
@@ -112,6 +113,30 @@ TEST_F(MultiItemSessionFile, TablesToTablesKeysRoundTrip) {
     EXPECT_FALSE(again->SameAs(*session));
 }
 
+// Names holding the maps' own separators (or quotes) read back as the program wrote them.
+TEST_F(MultiItemSessionFile, NamesHoldingSeparatorsRoundTrip) {
+    const auto session = Load("sep.ula", "[Load]\nSelectedItems=x\nTableMaps=-1;x;x\n");
+    const TItemMapItems items{{true, "a;b", "c|d"}, {true, "\"q\" x", "plain"}};
+    ItemMap(*session).Items() = items;
+    const QList<TColumnMapEntry> columns{{true, "k;1", "v|2", "dd.mm.yyyy", false},
+                                         {false, "\"x", {}, {}, false},
+                                         {true, "n\"m", "o,p", {}, false}};
+    DestColumns(*session).FieldsMaps.SetValue("a;b", ColumnMapText(columns));
+    const QString saved = FDir.filePath("saved.ula");
+    session->SaveToFile(saved);
+    const auto again = FFactory.LoadSession(saved);
+    EXPECT_EQ(ItemMap(*again).Items(), items) << ReadWholeFile(saved).toStdString();
+    const QList<TColumnMapEntry> back =
+        ParseColumnMap(DestColumns(*again).FieldsMaps.Value("a;b"), "a;b");
+    ASSERT_EQ(back.size(), columns.size()) << ReadWholeFile(saved).toStdString();
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        EXPECT_EQ(back[i].Included, columns[i].Included) << i;
+        EXPECT_EQ(back[i].SourceName, columns[i].SourceName) << i;
+        EXPECT_EQ(back[i].DestName, columns[i].DestName) << i;
+        EXPECT_EQ(back[i].Format, columns[i].Format) << i;
+    }
+}
+
 TEST_F(MultiItemSessionFile, FallbacksOfOlderFiles) {
     // "#" for ";", "0" for Replace, the chosen tables from "TableMaps".
     const auto session = Load("old.ula", "[Load]\n"
@@ -141,8 +166,8 @@ TEST_F(MultiItemSessionFile, MalformedValuesNameTheirKey) {
                               "table;destination table."},
         {"FieldsMaps=orders\n", "Session key \"FieldsMaps\": the entry \"orders\" is not source "
                                 "table=column map."},
-        {"LoadType=Upsert\n", "Session key \"LoadType\": \"Upsert\" is none of Replace, Append, "
-                              "Struct Only (0, 1)."},
+        {"LoadType=Upsert\n", "Session key \"LoadType\": \"Upsert\" is none of 0 Replace, 1 "
+                              "Append, 2 Struct Only."},
     };
     for (const auto& c : cases)
         EXPECT_EQ(LoadError("bad.ula", QStringLiteral("[Load]\n") + QString::fromUtf8(c.Text)),

@@ -106,7 +106,7 @@ TEST_F(MultiItemProgram, ExistingTargetsTakeTheirColumnMapsAndBadItemsFailAlone)
     const TRowferryRun run = Run(session);
     EXPECT_NE(run.ExitCode, 0) << run.Text();
     ExpectSummary(run, 4, 1);
-    EXPECT_TRUE(run.Has("Item on index: 2")) << run.Text();
+    EXPECT_TRUE(run.Has("Table: gone, Item on index: 2")) << run.Text();
     EXPECT_TRUE(run.Mentions("Can not read source table \"gone\"")) << run.Text();
     // The enum the created table needs is made first.
     EXPECT_EQ(FTarget.Scalar("select m::text from moody"), "ok");
@@ -169,4 +169,17 @@ TEST_F(MultiItemProgram, WorkspaceRunsBothManyItemKinds) {
     EXPECT_EQ(FTarget.Scalar("select string_agg(id::text, ',' order by id) from pq"), "1,2,3");
     EXPECT_EQ(FTarget.Scalar("select count(*) from p") + FTarget.Scalar("select count(*) from q"),
               "21");
+}
+
+// A many-item session that names no table fails instead of "succeeding" with nothing.
+TEST_F(MultiItemProgram, SessionThatNamesNoTableIsRefused) {
+    FTarget.Exec("create table all_t (id int)");
+    for (const char* file : {"none.ula", "none.uls"}) {
+        SCOPED_TRACE(file);
+        const TRowferryRun run = Run(Session(QString::fromLatin1(file),
+                                             "SourceSchema=public\nSelectedItems=\n"
+                                             "DestSchema=public\nDestTable=all_t\nLoadType=1\n"));
+        EXPECT_EQ(run.ExitCode, 1) << run.Text();
+        EXPECT_TRUE(run.Mentions("The session names no table to copy.")) << run.Text();
+    }
 }

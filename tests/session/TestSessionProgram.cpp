@@ -3,12 +3,17 @@
 #include "support/USessionTestFiles.h"
 #include "support/UTempHome.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -180,5 +185,95 @@ TEST_F(SessionProgram, FilesItCreatesAreTheOwnersAlone) {
               0)
         << Log();
     EXPECT_EQ(mode(sqlFile), 0600);
+    qputenv("XDG_CONFIG_HOME", oldConfig);
+}
+
+// A copy from the command line alone: shared logon parameters with a database for each side.
+TEST_F(SessionProgram, SidesTakeTheirOwnLogonParameters) {
+    const auto& server = TestServer();
+    const QString session =
+        WriteSessionFile(FDir, "plain.uld", "[Load]\nSourceTable=src\nDestTable=dst\nLoadType=1\n");
+    EXPECT_EQ(Run({"session=" + session, "postgres_server=" + server.Host,
+                   "postgres_port=" + QString::number(server.Port),
+                   "postgres_username=" + server.User, "postgres_password=" + server.Password,
+                   "source_database=" + FSource.Name(), "TARGET_DATABASE=" + FTarget.Name()}),
+              0)
+        << Log();
+    EXPECT_EQ(Target(), (TRows{{V("1"), V("a")}, {V("2"), std::nullopt}, {V("3"), V("")}}));
+}
+
+// On a terminal a run draws a progress line over itself; through a pipe (cron, CI) it
+// writes nothing beyond the log lines.
+TEST_F(SessionProgram, ProgressLineOnATerminalOnly) {
+    const QString session = Session("copy.uld", "Schema=public\nTable=src\nDestTable=dst\nLoadType=1\n");
+    const QByteArray argument = ("session=" + session).toUtf8();
+    int terminal = -1;
+    const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        execl(ROWFERRY_BIN, "rowferry", argument.constData(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    QByteArray shown;
+    char buffer[4096];
+    for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0;)
+        shown.append(buffer, n);
+    close(terminal);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << shown.data();
+    EXPECT_TRUE(shown.contains(" rows/s  ")) << shown.data();
+    EXPECT_TRUE(shown.contains("%  00:00:")) << shown.data();
+    EXPECT_TRUE(shown.contains("\r\x1b[K")) << shown.data();
+    EXPECT_TRUE(shown.contains("Total Convert Records: 3")) << shown.data();
+
+    QProcess piped;
+    piped.start(QStringLiteral(ROWFERRY_BIN), {"session=" + session});
+    ASSERT_TRUE(piped.waitForFinished(-1));
+    const QByteArray err = piped.readAllStandardError();
+    EXPECT_TRUE(err.contains("Total Convert Records: 3")) << err.data();
+    EXPECT_FALSE(err.contains("rows/s")) << err.data();
+    EXPECT_FALSE(err.contains('\r')) << err.data();
+}
+
+// Settings a copy does not need never stop it: a settings file that cannot be written,
+// or is no settings file (left as it is), costs a warning line.
+TEST_F(SessionProgram, SettingsThatCannotBeKeptOnlyWarn) {
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    const QString session = Session("copy.uld", "SourceTable=src\nDestTable=dst\nLoadType=1\n");
+    const QByteArray garbage("\x01\x02garbage[[[\n=x\n");
+    struct TCase {
+        const char* Name;
+        std::function<void()> Spoil;
+        const char* Warning;
+    } cases[] = {
+        {"unwritable",
+         [&] {
+             QFile blocker(config.filePath("Nordwick"));
+             ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+         },
+         "[warn]\tThe recent list is left as it was: "},
+        {"garbage",
+         [&] {
+             QFile::remove(config.filePath("Nordwick"));
+             QDir().mkpath(config.filePath("Nordwick"));
+             QFile file(config.filePath("Nordwick/Rowferry.conf"));
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write(garbage);
+         },
+         "[warn]\tThe recent list is left as it was: The settings file \""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        c.Spoil();
+        EXPECT_EQ(Run({"session=" + session}), 0) << Log();
+        EXPECT_GE(FindStart(QString::fromUtf8(c.Warning)), 0) << Log();
+        EXPECT_EQ(Target(), (TRows{{V("1"), V("a")}, {V("2"), std::nullopt}, {V("3"), V("")}}));
+    }
+    QFile kept(config.filePath("Nordwick/Rowferry.conf"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), garbage);
     qputenv("XDG_CONFIG_HOME", oldConfig);
 }

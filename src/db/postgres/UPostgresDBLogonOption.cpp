@@ -13,16 +13,36 @@
 
 namespace {
 
-std::optional<int> DecimalPort(const QString& port) {
+// 0 for an empty text (libpq's default port); nullopt when it is no port number.
+std::optional<int> PortOf(const QString& port) {
+    if (port.trimmed().isEmpty())
+        return 0;
     bool ok = false;
     const int value = port.trimmed().toInt(&ok, 10);
-    return ok ? std::optional<int>(value) : std::nullopt;
+    return ok && value >= 1 && value <= 65535 ? std::optional<int>(value) : std::nullopt;
 }
 
-// The trimmed value of the first key, or of the second when that is empty.
-QString FirstSet(const QStringList& params, const QString& first, const QString& second) {
-    const QString value = ParamValue(params, first).trimmed();
-    return value.isEmpty() ? ParamValue(params, second).trimmed() : value;
+QString NoPort(const QString& where, const QString& port) {
+    return QStringLiteral("%1: \"%2\" is not a port number (1 to 65535).").arg(where, port);
+}
+
+const char* const CmdLineFields[] = {"username", "password", "server",  "database",
+                                     "port",     "unicode",  "sslmode"};
+
+// The trimmed value of a command-line key and the name it was found under: the
+// side's own ("source_database"), else "postgres_database", else "database".
+std::pair<QString, QString> CmdLineValue(const QStringList& params, const QString& side,
+                                         const QString& key) {
+    QStringList names;
+    if (!side.isEmpty())
+        names << side + QLatin1Char('_') + key;
+    names << QStringLiteral("postgres_") + key << key;
+    for (const QString& name : names) {
+        const QString value = ParamValue(params, name).trimmed();
+        if (!value.isEmpty())
+            return {value, name};
+    }
+    return {};
 }
 
 } // namespace
@@ -46,17 +66,19 @@ void TPostgresDBLogonOption::LoadFromRegistry(const QString& name) {
     TDBLogonOption::LoadFromRegistry(name);
     const TRegistryKey key(GetKeyPath(name));
     Server = key.ReadString("Server");
-    Port = QString::number(key.ReadInteger("Port"));
+    const int port = key.ReadInteger("Port");
+    Port = port > 0 ? QString::number(port) : QString();
     Username = key.ReadString("Username");
     Database = key.ReadString("Database");
+    SslMode = key.ReadString("SslMode");
 }
 
 void TPostgresDBLogonOption::SaveToRegistry(const QString& name) {
-    // The port is stored as a number; refuse before anything is written, so that
-    // no half-saved logon is left behind.
-    const std::optional<int> port = DecimalPort(Port);
+    // The port is stored as a number (0 for none); refuse before anything is written,
+    // so that no half-saved logon is left behind.
+    const std::optional<int> port = PortOf(Port);
     if (!port)
-        throw TException(QStringLiteral("'%1' is not a valid integer value").arg(Port));
+        throw TException(NoPort(QStringLiteral("Port"), Port));
     TDBLogonOption::SaveToRegistry(name);
     TRegistryKey key(GetKeyPath(name));
     key.BeginUpdate();
@@ -64,6 +86,10 @@ void TPostgresDBLogonOption::SaveToRegistry(const QString& name) {
     key.WriteInteger("Port", *port);
     key.WriteString("Username", Username);
     key.WriteString("Database", Database);
+    if (SslMode.isEmpty())
+        key.DeleteValue("SslMode");
+    else
+        key.WriteString("SslMode", SslMode);
     key.EndUpdate();
 }
 
@@ -71,9 +97,12 @@ void TPostgresDBLogonOption::LoadFromIni(const QString& fileName, const QString&
     TDBLogonOption::LoadFromIni(fileName, section);
     const TMyIniFile ini(QFileInfo(fileName).absoluteFilePath());
     Server = ini.ReadString(section, "Server", QString());
-    Port = ini.ReadString(section, "Port", QString::number(DefaultPort));
+    Port = ini.ReadString(section, "Port", QString());
+    if (!PortOf(Port))
+        throw TException(NoPort(QStringLiteral("Session key \"Port\" of [%1]").arg(section), Port));
     Username = ini.ReadString(section, "Username", QString());
     Database = ini.ReadString(section, "Database", QString());
+    SslMode = ini.ReadString(section, "SslMode", QString());
 }
 
 void TPostgresDBLogonOption::SaveToIni(const QString& fileName, const QString& section) {
@@ -84,16 +113,32 @@ void TPostgresDBLogonOption::SaveToIni(const QString& fileName, const QString& s
     ini.WriteString(section, "Port", Port);
     ini.WriteString(section, "Username", Username);
     ini.WriteString(section, "Database", Database);
+    // Written only when set, so that files stay as they were for those who never use it.
+    if (!SslMode.isEmpty())
+        ini.WriteString(section, "SslMode", SslMode);
     ini.EndUpdate();
 }
 
 void TPostgresDBLogonOption::LoadFromCmdLine(const QStringList& params) {
-    Username = FirstSet(params, "postgres_username", "username");
-    Password = FirstSet(params, "postgres_password", "password");
-    Server = FirstSet(params, "postgres_server", "server");
-    Database = FirstSet(params, "postgres_database", "database");
-    Port = FirstSet(params, "postgres_port", "port");
-    UseUnicode = FirstSet(params, "postgres_unicode", "unicode").toLower();
+    auto value = [&](const char* key) { return CmdLineValue(params, CmdLineSide, key); };
+    const auto [port, portName] = value("port");
+    if (!PortOf(port))
+        throw TException(NoPort(QStringLiteral("Parameter \"%1\"").arg(portName), port));
+    Username = value("username").first;
+    Password = value("password").first;
+    Server = value("server").first;
+    Database = value("database").first;
+    Port = port;
+    UseUnicode = value("unicode").first.toLower();
+    SslMode = value("sslmode").first;
+}
+
+QStringList TPostgresDBLogonOption::GetCmdLineKeys() const {
+    QStringList keys;
+    for (const char* field : CmdLineFields)
+        for (const char* prefix : {"", "postgres_", "source_", "target_"})
+            keys << QLatin1String(prefix) + QLatin1String(field);
+    return keys;
 }
 
 QString TPostgresDBLogonOption::GetCmdLineText() const {
@@ -105,6 +150,8 @@ QString TPostgresDBLogonOption::GetCmdLineText() const {
     QString text;
     for (const auto& [key, value] : params)
         text += QLatin1Char(' ') + QLatin1String(key) + QLatin1Char('=') + ShellQuote(*value);
+    if (!SslMode.isEmpty())
+        text += QStringLiteral(" postgres_sslmode=") + ShellQuote(SslMode);
     return text;
 }
 
@@ -114,8 +161,9 @@ void TPostgresDBLogonOption::LoadFromConnection(const TPgConnection& connection)
     Password = params.Password;
     Server = params.Host;
     Database = params.Database;
-    Port = QString::number(params.Port);
+    Port = params.Port > 0 ? QString::number(params.Port) : QString();
     UseUnicode = params.Options.value("UseUnicode");
+    SslMode = params.SslMode;
 }
 
 void TPostgresDBLogonOption::ApplyToConnection(TPgConnection& connection) {
@@ -125,6 +173,7 @@ void TPostgresDBLogonOption::ApplyToConnection(TPgConnection& connection) {
     params.Host = Server;
     params.Database = Database;
     params.Port = PortNumber();
+    params.SslMode = SslMode;
     params.Options.insert("UseUnicode", UseUnicode);
     connection.SetParams(params);
 }
@@ -168,5 +217,8 @@ void TPostgresDBLogonOption::AfterConnect(TPgConnection& connection) {
 }
 
 int TPostgresDBLogonOption::PortNumber() const {
-    return DecimalPort(Port).value_or(DefaultPort);
+    const std::optional<int> port = PortOf(Port);
+    if (!port)
+        throw TException(NoPort(QStringLiteral("Port"), Port));
+    return *port;
 }

@@ -10,7 +10,8 @@ public:
     QString Username;
     QString Server;
     QString Database;
-    QString Port; // decimal text
+    QString Port; // decimal text; empty for libpq's default (PGPORT, else 5432)
+    QString SslMode; // libpq's sslmode; empty for libpq's default (PGSSLMODE, else "prefer")
 
     // Username, Password, Server and Port must be set; sets ErrorMessage otherwise.
     bool Validate() override;
@@ -18,10 +19,13 @@ public:
     void SaveToRegistry(const QString& name) override;
     void LoadFromIni(const QString& fileName, const QString& section) override;
     void SaveToIni(const QString& fileName, const QString& section) override;
-    // "postgres_username" or else "username", and so on for each field.
+    // "<side>_username" (see CmdLineSide), else "postgres_username", else "username",
+    // and so on for each field. A port that is not a number from 1 to 65535 is refused.
     void LoadFromCmdLine(const QStringList& params) override;
-    // The six postgres_* parameters, each " key='value'" quoted for sh.
+    // The six postgres_* parameters (and postgres_sslmode when set), each
+    // " key='value'" quoted for sh.
     QString GetCmdLineText() const override;
+    QStringList GetCmdLineKeys() const override;
 
     void LoadFromConnection(const TPgConnection& connection) override;
     void ApplyToConnection(TPgConnection& connection) override;
@@ -30,6 +34,6 @@ public:
     // client's is not. Only logs what it finds and does; never raises.
     void AfterConnect(TPgConnection& connection) override;
 
-    // Port as a number; DefaultPort when it is not one.
+    // Port as a number, 0 when empty; raises when it is not a port number.
     int PortNumber() const;
 };
