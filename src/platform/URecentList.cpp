@@ -4,20 +4,36 @@
 #include "platform/URegistryKey.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 const QString OrderValue = QStringLiteral("MRUList");
 
 // Runs a read-modify-write of a list while no other process runs one, so that runs
-// started together keep each other's entries.
+// started together keep each other's entries. The kernel's lock queues the waiters
+// and goes with a process that dies.
 template <typename F> void Locked(F&& change) {
     const QString fileName = TRegistryKey::StoreFile() + QStringLiteral(".recent-lock");
     QDir().mkpath(QFileInfo(fileName).absolutePath());
-    QLockFile lock(fileName);
-    if (!lock.tryLock(10000))
-        throw TException(QStringLiteral("Cannot lock \"%1\" to change a recent list.").arg(fileName));
+    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDWR | O_CREAT | O_CLOEXEC,
+                          0600);
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0) {
+        const int error = errno;
+        if (fd >= 0)
+            ::close(fd);
+        throw TException(QStringLiteral("Cannot lock \"%1\" to change a recent list: %2")
+                             .arg(fileName, QString::fromLocal8Bit(std::strerror(error))));
+    }
+    struct TUnlock {
+        int Fd;
+        ~TUnlock() { ::close(Fd); } // closing releases the lock
+    } unlock{fd};
     change();
 }
 } // namespace
