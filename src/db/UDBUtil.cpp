@@ -33,8 +33,11 @@ bool IsDateKind(TFieldType kind) {
 
 bool IsNumberKind(TFieldType kind) {
     using enum TFieldType;
+    // numeric comes as ftFMTBcd, float4 as ftSingle and oid as ftLongWord: numbers too, so
+    // that text such as "1,234.50" is converted on its way into them.
     return OneOf(kind, {ftSmallint, ftInteger, ftWord, ftFloat, ftCurrency, ftBCD, ftAutoInc,
-                        ftLargeint, ftShortint});
+                        ftLargeint, ftShortint, ftFMTBcd, ftSingle, ftLongWord, ftByte,
+                        ftExtended});
 }
 
 bool IsCharacterKind(TFieldType kind) {

@@ -277,3 +277,27 @@ TEST_F(SessionProgram, SettingsThatCannotBeKeptOnlyWarn) {
     EXPECT_EQ(kept.readAll(), garbage);
     qputenv("XDG_CONFIG_HOME", oldConfig);
 }
+
+// Text columns into number, boolean and date columns: each conversion docs/values.md
+// names for text-shaped values, one column per shape (a column keeps the number format
+// of its first value). numeric, real and oid columns are numbers as much as int ones.
+TEST_F(SessionProgram, TextShapedValuesConvertAsTheValueNotesSay) {
+    FSource.Exec("create table shapes (id int, grouped text, bracketed text, yes text, day text,"
+                 " single text);"
+                 "insert into shapes values (1, '1,234.50', '(7)', 'Yes', '1900-01-01', '1,5'),"
+                 " (2, '-', 'N/A', '0', 'N/A', '-'), (3, '', '(1,234.50)', 'n/a', '2024-03-05', ''),"
+                 " (4, '12,000', '-', 'no', '', '2,25')");
+    FTarget.Exec("create table typed (id int, grouped numeric, bracketed numeric, yes boolean,"
+                 " day date, single real)");
+    const QString session =
+        Session("shapes.uld", "SourceTable=shapes\nDestTable=typed\nLoadType=0\n");
+    EXPECT_EQ(Run({"session=" + session}), 0) << Log();
+    EXPECT_EQ(FTarget.Query("select id, grouped::text, bracketed::text, yes::text, day::text, "
+                            "single::text from typed order by id"),
+              (TRows{{V("1"), V("1234.50"), V("7"), V("true"), std::nullopt, V("1.5")},
+                     {V("2"), std::nullopt, std::nullopt, V("false"), std::nullopt, std::nullopt},
+                     {V("3"), std::nullopt, V("1234.50"), std::nullopt, V("2024-03-05"),
+                      std::nullopt},
+                     {V("4"), V("12000"), std::nullopt, V("false"), std::nullopt, V("2.25")}}))
+        << Log();
+}
