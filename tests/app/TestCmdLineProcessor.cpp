@@ -302,11 +302,12 @@ TEST_F(CmdLine, LogsOnFromTheSessionFilesSections) {
         option.Database = db->Name();
         option.SaveToIni(session, QString::fromLatin1(section));
     }
-    const QString missing = Path(QStringLiteral("missing.txt"));
+    // A workspace with nothing to run: the logons are all there is to see.
+    const QString nothing = Write(QStringLiteral("nothing.txt"), "# no session yet\n");
     {
         TDBObjectFactory source(QStringLiteral("Postgres")), target(QStringLiteral("Postgres"));
-        EXPECT_EQ(Run({"session=" + session, "workspace=" + missing}, &source, &target),
-                  QStringList{Error("workspace file: " + missing + " not exists.")});
+        EXPECT_EQ(Run({"session=" + session, "workspace=" + nothing}, &source, &target),
+                  QStringList{Info(nothing)});
         EXPECT_EQ(source.GetConnection()->Params().Database, sourceDb.Name());
         EXPECT_EQ(target.GetConnection()->Params().Database, targetDb.Name());
         EXPECT_TRUE(source.GetLogon()->IsConnected());

@@ -23,10 +23,11 @@ TEST(TestDBUtil, KindClassesHoldExactlyTheirMembers) {
          IsLobKind,
          {ftVarBytes, ftBlob, ftGraphic, ftOraBlob, ftMemo, ftFmtMemo, ftOraClob, ftWideMemo}},
         {"date", IsDateKind, {ftDate, ftTime, ftDateTime, ftTimeStamp, ftTimeStampOffset}},
+        // numeric (ftFMTBcd), real (ftSingle) and oid (ftLongWord) are numbers too.
         {"number",
          IsNumberKind,
          {ftSmallint, ftInteger, ftWord, ftFloat, ftCurrency, ftBCD, ftAutoInc, ftLargeint,
-          ftShortint}},
+          ftShortint, ftFMTBcd, ftSingle, ftLongWord, ftByte, ftExtended}},
     };
     for (const TKindClass& c : classes)
         for (int i = 0; i <= static_cast<int>(ftSingle); ++i) {
