@@ -1,0 +1,31 @@
+#include "ui/wizard/UWizardLauncher.h"
+
+#include "app/UConvertApp.h"
+#include "session/UConvertSessionObjectFactory.h"
+#include "session/UConvertTypeOptions.h"
+#include "ui/wizard/UConvertWizard.h"
+
+#include <QFileInfo>
+
+namespace {
+TConvertTypeOptions TypeOptions(const QString& convertType) {
+    const auto [source, dest] = TConvertTypeOptions::SplitConvertType(convertType);
+    return TConvertTypeOptions(convertType, source, dest);
+}
+} // namespace
+
+void RunConvertWizard(const QString& convertType) {
+    const TConvertTypeOptions options = TypeOptions(convertType);
+    NewConvertWizard(options)->Run();
+}
+
+void OpenSessionInWizard(const QString& fileName) {
+    TConvertSessionObjectFactory* factory = TConvertApp::GetInstance().GetSessionObjectFactory();
+    const QString type = factory ? factory->GetConvertTypeByExtension(
+                                       QLatin1Char('.') + QFileInfo(fileName).suffix())
+                                 : QString();
+    if (type.isEmpty())
+        throw TException(QStringLiteral("Not a session file: ") + fileName);
+    const TConvertTypeOptions options = TypeOptions(type);
+    NewConvertWizard(options)->LoadSessionFile(fileName);
+}
