@@ -224,8 +224,7 @@ void TNItemConvertSessionExecuteController::InitUI() {
     FBatchOutputer = std::make_unique<TProgressBatchOutputer>();
     const TProgressBatchOutputUIPackage& batch = package.ProgressBatchPackage;
     FBatchOutputer->Attach(batch.pbBatch, batch.lblBatchMessage, QStringLiteral("tables"),
-                           batch.lblBatchPercent, batch.lblBatchNotify,
-                           package.OutputPackage.memOutput);
+                           batch.lblBatchPercent, batch.lblBatchNotify, &Outputer());
     Executor().SetBatchOutputer(FBatchOutputer.get());
     TConvertSessionExecuteController::InitUI();
 }

@@ -33,6 +33,10 @@ void TProgressConvertOutputer::Output(const QString& text) {
     TConvertOutputer::Output(text);
 }
 
+void TProgressConvertOutputer::ShowLine(const QString& text) {
+    FRelay.Post([this, text] { AppendLine(FLogBox, text); });
+}
+
 void TProgressConvertOutputer::HandleError(const TConvertStatus& status) {
     Output(status.LastError);
 }
@@ -83,11 +87,11 @@ void TProgressConvertOutputer::HandleEnd(const TConvertStatus& status) {
 
 void TProgressBatchOutputer::Attach(QProgressBar* bar, QLabel* statusLabel, const QString& unit,
                                     QLabel* percentLabel, QLabel* errorLabel,
-                                    QPlainTextEdit* logBox) {
+                                    TProgressConvertOutputer* lines) {
     FMonitor.Attach(bar, statusLabel, percentLabel, errorLabel);
     FMonitor.Unit = unit;
     FMonitor.UpdateEvery = 1;
-    FLogBox = logBox;
+    FLines = lines;
 }
 
 void TProgressBatchOutputer::Reset() {
@@ -133,7 +137,8 @@ void TProgressBatchOutputer::ItemTarget(const QString& text) {
                    FCurrentResult;
     if (FCurrentResult != QLatin1String("Failed"))
         line += QStringLiteral(", ") + QString::number(FItemRecordCount) + QStringLiteral(" records");
-    FRelay.Post([this, line] { AppendLine(FLogBox, line); }, true);
+    if (FLines)
+        FLines->ShowLine(line);
 }
 
 void TProgressBatchOutputer::Update() {

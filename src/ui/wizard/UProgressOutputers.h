@@ -26,6 +26,8 @@ public:
     void HandleStart(const TConvertStatus& status) override;
     void HandleEnd(const TConvertStatus& status) override;
     void HandleProgress(const TConvertStatus& status) override;
+    // A line for the output box only, after the lines before it.
+    void ShowLine(const QString& text);
 
     TWindowRelay& Relay() { return FRelay; }
     TGUIProgressMonitor& Monitor() { return FMonitor; }
@@ -41,7 +43,7 @@ private:
 class TProgressBatchOutputer : public TBatchOutputer {
 public:
     void Attach(QProgressBar* bar, QLabel* statusLabel, const QString& unit, QLabel* percentLabel,
-                QLabel* errorLabel, QPlainTextEdit* logBox);
+                QLabel* errorLabel, TProgressConvertOutputer* lines);
 
     void ItemStart(const QString& name) override;
     void ItemResult(const QString& result) override;
@@ -59,7 +61,7 @@ private:
 
     TWindowRelay FRelay;
     TGUIProgressMonitor FMonitor;
-    QPlainTextEdit* FLogBox = nullptr;
+    TProgressConvertOutputer* FLines = nullptr;
     // Worker side.
     QString FCurrentItem;
     QString FCurrentTarget;

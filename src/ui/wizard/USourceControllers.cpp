@@ -339,6 +339,7 @@ void TSourceDataGridMapper::FillGrid() {
             FitColumnWidth(*FGrid, c + 1, row[c]);
         }
     }
+    MarkFixedCells(*FGrid);
 }
 
 // ---- show data source

@@ -256,6 +256,7 @@ void TGridPreviewController::FillRows() {
             FitColumnWidth(*FGrid, c + 1, row[c]);
         }
     }
+    MarkFixedCells(*FGrid);
 }
 
 namespace {
@@ -297,6 +298,7 @@ void TGridPreviewController::FillHeaders() {
         FGrid->setItem(0, i + 1, new QTableWidgetItem(header));
         FitColumnWidth(*FGrid, i + 1, header);
     }
+    MarkFixedCells(*FGrid);
 }
 
 void TGridPreviewController::HideExcludedColumns() {

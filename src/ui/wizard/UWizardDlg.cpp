@@ -14,6 +14,7 @@ TWizardDlg::TWizardDlg(const QString& objectName) : FFrame(std::make_unique<Ui::
     setWindowTitle(QStringLiteral("Wizard Dlg"));
     setWindowModality(Qt::ApplicationModal);
     FFrame->wimg1->setAttribute(Qt::WA_TransparentForMouseEvents);
+    FFrame->wimg1->setSpacing(4);
     for (QPushButton* button : {FFrame->btnStop, FFrame->btnClose, FFrame->btnSaveConfig, FFrame->btnView})
         button->hide();
     connect(FFrame->btnBack, &QPushButton::clicked, this, [this] {
@@ -45,7 +46,7 @@ void TWizardDlg::SetupSteps(const TWizardSteps& steps, int index) {
     QListWidget& panel = *FFrame->wimg1;
     panel.clear();
     for (const auto& [name, comment] : steps) {
-        auto* item = new QListWidgetItem(name + QLatin1Char('\n') + comment);
+        auto* item = new QListWidgetItem(name + QStringLiteral("\n    ") + comment);
         item->setData(Qt::UserRole, name);
         panel.addItem(item);
     }

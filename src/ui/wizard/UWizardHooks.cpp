@@ -30,3 +30,19 @@ void FitColumnWidth(QTableWidget& grid, int column, const QString& text) {
     else if (wanted > width)
         grid.setColumnWidth(column, wanted);
 }
+
+void MarkFixedCells(QTableWidget& grid) {
+    if (grid.rowCount() == 0)
+        return;
+    const QBrush fixed = grid.palette().button();
+    for (int column = 0; column < grid.columnCount(); ++column) {
+        if (!grid.item(0, column))
+            grid.setItem(0, column, new QTableWidgetItem());
+        grid.item(0, column)->setBackground(fixed);
+    }
+    for (int row = 1; row < grid.rowCount(); ++row) {
+        if (!grid.item(row, 0))
+            grid.setItem(row, 0, new QTableWidgetItem());
+        grid.item(row, 0)->setBackground(fixed);
+    }
+}

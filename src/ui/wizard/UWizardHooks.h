@@ -14,3 +14,5 @@ void ShowSqlInWindow(TSessionSide side, const QString& sql);
 // A grid column grows to fit a text, up to 200 wide.
 class QTableWidget;
 void FitColumnWidth(QTableWidget& grid, int column, const QString& text);
+// Row 0 (column names) and column 0 (row numbers) of a string grid look like headers.
+void MarkFixedCells(QTableWidget& grid);

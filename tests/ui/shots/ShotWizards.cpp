@@ -120,9 +120,9 @@ ROWFERRY_SHOT(wizard_tables_to_tables) {
     wizard.Next();
     SavePage(shot, wizard, "wizard-tables-summary");
     wizard.Next();
-    auto& bar = wizard.Control<QProgressBar>("pbBatch");
-    WaitUntil([&] { return bar.value() >= 3; }, 60000);
-    SavePage(shot, wizard, "wizard-tables-convert-running");
+    auto& bar = wizard.Control<QProgressBar>("pbConvert");
+    WaitUntil([&] { return bar.value() > 0; }, 60000);
+    shot.SaveWhileWorking(wizard.Page(), "wizard-tables-convert-running");
     wizard.WaitForRun(600000);
     SavePage(shot, wizard, "wizard-tables-convert-done");
 }

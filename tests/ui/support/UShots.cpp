@@ -30,8 +30,12 @@ TScriptedDialogs& TShotContext::Dialogs() const {
 }
 
 void TShotContext::Save(QWidget& window, const QString& name) {
-    window.show();
     BackgroundTask::WaitForAll(60000);
+    SaveWhileWorking(window, name);
+}
+
+void TShotContext::SaveWhileWorking(QWidget& window, const QString& name) {
+    window.show();
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
     const QString fileName = QDir(FOutDir).filePath(name + QStringLiteral(".png"));

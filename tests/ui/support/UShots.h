@@ -18,6 +18,8 @@ public:
     // Shows the window, lets pending work and painting finish, and saves
     // OUTDIR/<name>.png.
     void Save(QWidget& window, const QString& name);
+    // The same without waiting for background work: a window caught while work runs.
+    void SaveWhileWorking(QWidget& window, const QString& name);
     const QStringList& Saved() const { return FSaved; }
     // The scripted dialog service in place, to answer or picture a modal dialog:
     //   shot.Dialogs().OnDialog("ViewDataForm", [&](QDialog& d) { shot.Save(d, "data-viewer"); });
