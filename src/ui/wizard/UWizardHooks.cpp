@@ -1,7 +1,8 @@
 #include "ui/wizard/UWizardHooks.h"
 
-#include "ui/wizard/UWizardPrompt.h"
+#include "ui/main/USqlForm.h"
 
+#include <QApplication>
 #include <QTableWidget>
 
 namespace {
@@ -16,10 +17,12 @@ void SetShowSqlHook(TShowSqlHook hook) {
 }
 
 void ShowSqlInWindow(TSessionSide side, const QString& sql) {
-    if (ShowSqlHook())
+    if (ShowSqlHook()) {
         ShowSqlHook()(side, sql);
-    else
-        ShowWizardMessage(QStringLiteral("The SQL window is not available yet."));
+        return;
+    }
+    if (TDBObjectFactory* factory = DBFactoryOf(side))
+        TSqlForm::ShowModal(*factory, sql, QApplication::activeWindow());
 }
 
 void FitColumnWidth(QTableWidget& grid, int column, const QString& text) {

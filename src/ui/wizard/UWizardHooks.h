@@ -6,7 +6,8 @@
 #include <functional>
 
 // What the wizard pages ask of the main window: show a statement's rows in an SQL
-// window on one side. Set by the main window; without it the user is told it is missing.
+// window on one side. The main window may set where; without a hook a modal SQL
+// window runs the statement.
 using TShowSqlHook = std::function<void(TSessionSide side, const QString& sql)>;
 void SetShowSqlHook(TShowSqlHook hook);
 void ShowSqlInWindow(TSessionSide side, const QString& sql);

@@ -23,11 +23,6 @@ void SavePage(TShotContext& shot, TWizardDriver& wizard, const QString& name) {
     shot.Save(wizard.Page(), name);
 }
 
-void CheckOnly(QTableWidget& grid, const QStringList& names) {
-    for (int row = 0; row < grid.rowCount(); ++row)
-        grid.item(row, 0)->setCheckState(names.contains(grid.item(row, 1)->text()) ? Qt::Checked
-                                                                                   : Qt::Unchecked);
-}
 } // namespace
 
 ROWFERRY_SHOT(wizard_table_to_table) {
@@ -87,7 +82,7 @@ ROWFERRY_SHOT(wizard_similar_tables) {
     TWizardDriver wizard("TableSetToTable");
     wizard.Wizard().Start();
     wizard.Choose("cbbSourceSchema", "shop");
-    CheckOnly(wizard.Control<QTableWidget>("grdTableList"), {"orders_2023", "orders_2024"});
+    CheckOnlyRows(wizard.Control<QTableWidget>("grdTableList"), {"orders_2023", "orders_2024"});
     SavePage(shot, wizard, "wizard-similar-source");
     wizard.Next();
     wizard.Choose("cbbDestSchema", "shop");
@@ -107,7 +102,7 @@ ROWFERRY_SHOT(wizard_tables_to_tables) {
     TWizardDriver wizard("TableSetToTableSet");
     wizard.Wizard().Start();
     wizard.Choose("cbbSourceSchema", "shop");
-    CheckOnly(wizard.Control<QTableWidget>("grdTableList"), {"customers", "products", "orders", "big"});
+    CheckOnlyRows(wizard.Control<QTableWidget>("grdTableList"), {"customers", "products", "orders", "big"});
     SavePage(shot, wizard, "wizard-tables-source");
     wizard.Next();
     wizard.Choose("cbbDestSchema", "shop");

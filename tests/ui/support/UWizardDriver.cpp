@@ -69,3 +69,9 @@ QStringList GridRows(const QTableWidget& grid, int fromRow) {
     }
     return rows;
 }
+
+void CheckOnlyRows(QTableWidget& grid, const QStringList& names) {
+    for (int row = 0; row < grid.rowCount(); ++row)
+        grid.item(row, 0)->setCheckState(names.contains(grid.item(row, 1)->text()) ? Qt::Checked
+                                                                                   : Qt::Unchecked);
+}

@@ -38,6 +38,8 @@ private:
 
 // Handles events until the condition holds; false on timeout.
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 30000);
+// Checks the first column of exactly the rows whose second column is one of the names.
+void CheckOnlyRows(QTableWidget& grid, const QStringList& names);
 // The rows of a grid as text, row by row, cells joined by "|" (from the first row given).
 QStringList GridRows(const QTableWidget& grid, int fromRow = 0);
 

@@ -21,11 +21,6 @@ protected:
     }
 };
 
-void CheckOnly(QTableWidget& grid, const QStringList& names) {
-    for (int row = 0; row < grid.rowCount(); ++row)
-        grid.item(row, 0)->setCheckState(names.contains(grid.item(row, 1)->text()) ? Qt::Checked
-                                                                                   : Qt::Unchecked);
-}
 } // namespace
 
 // Three like tables into one: the target is emptied once ("Replace") and then holds
@@ -42,7 +37,7 @@ TEST_F(SimilarTablesWizard, CopiesThreeLikeTablesIntoOne) {
     wizard.Click("btnSelectNone");
     wizard.Next();
     EXPECT_EQ(Dialogs->Messages(), QStringList({"Please select items."}));
-    CheckOnly(tables, {"part1", "part2", "part3"});
+    CheckOnlyRows(tables, {"part1", "part2", "part3"});
     wizard.Next();
 
     ASSERT_EQ(wizard.PageName(), "TSetTableDlg");

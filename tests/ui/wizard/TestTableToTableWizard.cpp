@@ -3,9 +3,11 @@
 #include "support/UWizardDriver.h"
 
 #include "session/UConvertSession.h"
-#include "ui/wizard/UWizardHooks.h"
+#include "ui/main/USqlForm.h"
 
 #include <QComboBox>
+#include <QDialog>
+#include <QTableView>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -71,15 +73,21 @@ TEST_F(TableToTableWizard, CopiesATableExactly) {
     EXPECT_TRUE(output.contains("Total Convert Records: 1500")) << output.toStdString();
     EXPECT_EQ(wizard.Control<QLabel>("lblPercent").text(), "100 %");
 
-    // View shows the destination table in a target SQL window.
+    // View shows the destination table's rows in an SQL window on the target.
+    int shownRows = 0;
     QString shownSql;
-    SetShowSqlHook([&](TSessionSide side, const QString& sql) {
-        EXPECT_EQ(side, TSessionSide::Target);
-        shownSql = sql;
+    Dialogs->OnDialog("SqlDialog", [&](QDialog& dialog) {
+        auto* form = dialog.findChild<TSqlForm*>();
+        ASSERT_NE(form, nullptr);
+        shownSql = form->SqlText();
+        EXPECT_EQ(&form->Factory(), &TargetFactory());
+        EXPECT_TRUE(WaitUntil([&] { return !form->IsRunning(); }));
+        if (auto* grid = dialog.findChild<QTableView*>(); grid && grid->model())
+            shownRows = grid->model()->rowCount();
     });
     wizard.Click("btnView");
-    SetShowSqlHook({});
     EXPECT_EQ(shownSql, "select * from \"shop\".\"customers\"");
+    EXPECT_GT(shownRows, 0);
     EXPECT_EQ(Dialogs->Unanswered, QStringList());
     Dialogs->AnswerConfirm(false);
     wizard.Click("btnClose");

@@ -26,13 +26,7 @@ protected:
     // Chooses customers (in the target) and products (not in it) on the first page.
     void ChooseTwoTables(TWizardDriver& wizard) {
         wizard.Choose("cbbSourceSchema", "shop");
-        auto& tables = wizard.Control<QTableWidget>("grdTableList");
-        for (int row = 0; row < tables.rowCount(); ++row) {
-            const QString name = tables.item(row, 1)->text();
-            tables.item(row, 0)->setCheckState(name == "customers" || name == "products"
-                                                   ? Qt::Checked
-                                                   : Qt::Unchecked);
-        }
+        CheckOnlyRows(wizard.Control<QTableWidget>("grdTableList"), {"customers", "products"});
         wizard.Next();
         ASSERT_EQ(wizard.PageName(), "TSelectDestDBSchemaDlg");
         wizard.Choose("cbbDestSchema", "shop");
