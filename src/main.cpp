@@ -2,6 +2,7 @@
 #include "app/URowferry.h"
 #include "app/UStartup.h"
 #include "ui/main/UWindowRun.h"
+#include "ui/wizard/UWizardLauncher.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -44,5 +45,6 @@ int main(int argc, char** argv) {
     }
     TRowferryApplication app(argc, argv);
     RegisterWindowRun();
+    RegisterConvertWizards();
     return RunApplication();
 }

@@ -3,6 +3,7 @@
 #include "app/UConvertApp.h"
 #include "session/UConvertSessionObjectFactory.h"
 #include "session/UConvertTypeOptions.h"
+#include "ui/main/UMainFormHooks.h"
 #include "ui/wizard/UConvertWizard.h"
 
 #include <QFileInfo>
@@ -28,4 +29,18 @@ void OpenSessionInWizard(const QString& fileName) {
         throw TException(QStringLiteral("Not a session file: ") + fileName);
     const TConvertTypeOptions options = TypeOptions(type);
     NewConvertWizard(options)->LoadSessionFile(fileName);
+}
+
+void RegisterConvertWizards() {
+    TMainFormHooks::RunWizard = [](QWidget* mainWindow, const QString& kind,
+                                   const QString& sessionFile) {
+        if (sessionFile.isEmpty())
+            RunConvertWizard(kind);
+        else
+            OpenSessionInWizard(sessionFile);
+        if (mainWindow) {
+            mainWindow->raise();
+            mainWindow->activateWindow();
+        }
+    };
 }

@@ -11,3 +11,6 @@ void RunConvertWizard(const QString& convertType);
 // The wizard of the file's session kind with the file loaded, from its summary page.
 // Raises when the file is no session file.
 void OpenSessionInWizard(const QString& fileName);
+
+// Gives the main window its way to the wizards.
+void RegisterConvertWizards();
