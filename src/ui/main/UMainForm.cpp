@@ -123,6 +123,10 @@ void TMainForm::CreateMenusAndButtons() {
     QToolButton* taskList = dropDown("btnTaskList", QStringLiteral("Tasks"),
                                      QStringLiteral("Select Task"), QStyle::SP_FileDialogListView, nullptr);
     connect(taskList, &QToolButton::clicked, this, &TMainForm::ShowStartDialog);
+    // Schedules are kept outside any logon, so this button is always there to reach them.
+    ui.mniScheduledTasks->setIcon(style->standardIcon(QStyle::SP_FileDialogInfoView));
+    ui.tlbMain->addSeparator();
+    button("btnScheduledTasks", ui.mniScheduledTasks);
 
     connect(ui.actLogon, &QAction::triggered, this, &TMainForm::Logon);
     connect(ui.actLogoff, &QAction::triggered, this, &TMainForm::Logoff);

@@ -132,6 +132,10 @@ TEST_F(MainWindow, SqlWindowsOpenInTabsAndLogoffClosesThemAndEmptiesTheTrees) {
         EXPECT_FALSE(Window->findChild<QToolButton*>(name)->isEnabled()) << name;
     EXPECT_TRUE(Action("actLogon")->isEnabled());
     EXPECT_FALSE(Window->IsLoggedOn());
+    auto* scheduled = Window->findChild<QToolButton*>("btnScheduledTasks");
+    ASSERT_NE(scheduled, nullptr);
+    EXPECT_EQ(scheduled->defaultAction(), Action("mniScheduledTasks"));
+    EXPECT_TRUE(scheduled->isEnabled());
 }
 
 TEST_F(MainWindow, WizardsSayTheyAreNotAvailableYetAndBatchFilesOpenTheirDialog) {
