@@ -10,6 +10,8 @@ namespace {
 QString CannotWrite(const QString& fileName, const QString& reason) {
     return QStringLiteral("Cannot write \"%1\": %2").arg(fileName, reason);
 }
+// Records of this many bytes go to the file at once.
+constexpr qsizetype RecordBlockBytes = 64 * 1024;
 } // namespace
 
 TFlatFileWriter::~TFlatFileWriter() = default;
@@ -17,11 +19,53 @@ TFlatFileWriter::~TFlatFileWriter() = default;
 void TFlatFileWriter::AfterWork() {
     if (!FStream)
         return;
+    try {
+        FlushRecords();
+    } catch (...) {
+        FStream.reset();
+        throw;
+    }
     const bool flushed = FStream->flush();
     const QString error = FStream->errorString();
     FStream.reset();
     if (!flushed)
         throw TException(CannotWrite(ExpandedFileName(), error));
+}
+
+void TFlatFileWriter::AbandonWork() {
+    try {
+        AfterWork();
+    } catch (const std::exception&) {
+        // The failure that ended the work is the one to report.
+    }
+}
+
+void TFlatFileWriter::WriteRecord(const QString& text) {
+    if (!FTextEncoding || !FStream)
+        throw TException(QStringLiteral("File is not open: ") + ExpandedFileName());
+    // A character the encoding lacks refuses this record alone.
+    FPending += FTextEncoding->Encode(text);
+    ++FPendingRows;
+    if (FPending.size() >= RecordBlockBytes)
+        FlushRecords();
+}
+
+void TFlatFileWriter::FlushRecords() {
+    if (FPending.isEmpty())
+        return;
+    const qint64 start = FStream->pos();
+    const bool written = WriteWhole(*FStream, FPending);
+    FPending.clear();
+    const int rows = std::exchange(FPendingRows, 0);
+    if (!written) {
+        FBroken = true;
+        const QString error = FStream->errorString();
+        // Part of a record would be a broken statement or line.
+        FStream->resize(start);
+        throw TException(CannotWrite(ExpandedFileName(), error) +
+                         QStringLiteral("; it ends after %1 records.").arg(FStoredRows));
+    }
+    FStoredRows += rows;
 }
 
 TTextEncoding RequireTextEncoding(const QString& name) {
@@ -57,6 +101,10 @@ void TFlatFileWriter::OpenFile() {
             throw TException(QStringLiteral("Cannot rename \"%1\" to \"%2\": %3")
                                  .arg(fileName, backup, existing.errorString()));
     }
+    FPending.clear();
+    FPendingRows = 0;
+    FStoredRows = 0;
+    FBroken = false;
     auto stream = std::make_unique<QFile>(fileName);
     // Rows (and rejected rows) are their owner's to read.
     if (!stream->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered,

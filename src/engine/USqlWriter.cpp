@@ -57,5 +57,5 @@ void TSqlWriter::SetValue(int column, const QString& text) {
 }
 
 void TSqlWriter::Write() {
-    WriteText(FRecordTemplate.Join(FFieldTexts));
+    WriteRecord(FRecordTemplate.Join(FFieldTexts));
 }

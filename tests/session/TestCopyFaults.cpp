@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
@@ -401,5 +403,127 @@ TEST_F(CopyFaults, ValuesTheTargetEncodingLacksAreRejectedRows) {
         const QStringList refused =
             ReadWholeFile(badFile).remove(QChar(0xFEFF)).split("\r\n", Qt::SkipEmptyParts);
         EXPECT_EQ(refused, (QStringList{"\"100\",\"Ω 100\"", "\"400\",\"Ω 400\""}));
+    }
+}
+
+TEST_F(CopyFaults, FullSqlFileEndsAfterItsLastWholeStatement) {
+    FTarget.Exec("create table dst (id int primary key, name text)");
+    const QString sqlFile = FDir.filePath("out.sql");
+    const QString session = WriteSessionFile(
+        FDir, "tofile.uld",
+        "[Load]\nSourceTable=src\nDestTable=dst\nLoadType=0\nSaveToSqlFile=" + sqlFile + "\n" +
+            LogonSection("SourceDB", FSource) + LogonSection("TargetDB", FTarget));
+    // The program may write files of 256 kB at most: a write beyond fails.
+    const TRowferryRun run = RunProgramWithLog(
+        "bash",
+        {"-c", "trap '' XFSZ; ulimit -f 256; exec \"$0\" \"$@\"", ROWFERRY_BIN,
+         "session=" + session},
+        FDir.filePath("run.log"), {}, 120000);
+    EXPECT_EQ(run.ExitCode, 1) << run.Text();
+    EXPECT_TRUE(run.Has("Convert Failed")) << run.Text();
+    EXPECT_TRUE(run.Mentions("File too large")) << run.Text();
+    const QString text = ReadWholeFile(sqlFile);
+    const qsizetype statements = text.count("insert into");
+    EXPECT_GT(statements, 0);
+    EXPECT_LT(statements, SourceRows);
+    EXPECT_TRUE(text.endsWith(";\r\n"));
+    EXPECT_EQ(Total(run), std::to_string(statements)) << run.Text();
+}
+
+namespace {
+// A cluster of the test's own, which it may stop: scripts/pgcluster.sh in a folder the
+// server's account can reach.
+class TOwnCluster {
+public:
+    TOwnCluster() {
+        QFile::setPermissions(FDir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                               QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                               QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                               QFileDevice::ExeOther);
+        Start();
+        const QString env = ReadWholeFile(FDir.filePath("pg/env"));
+        const qsizetype at = env.indexOf("PGPORT=") + 7;
+        Port = env.mid(at, env.indexOf('\n', at) - at).toInt();
+    }
+    ~TOwnCluster() { Shell("scripts/pgcluster.sh stop " + FDir.filePath("pg")); }
+
+    void Start() {
+        Shell("scripts/pgcluster.sh start " + FDir.filePath("pg") +
+              (Port ? " " + QString::number(Port) : QString()));
+    }
+    // Stops the server in the mode given ("fast", "immediate") without waiting for
+    // its sessions to end.
+    void Stop(const QString& mode) {
+        Shell("pg=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1); "
+              "runuser -u postgres -- \"$pg/pg_ctl\" -D " + FDir.filePath("pg/data") +
+              " -m " + mode + " -w stop");
+    }
+    std::string ConnInfo(const std::string& db) const {
+        return "host=127.0.0.1 port=" + std::to_string(Port) +
+               " user=rowferry password=rowferry dbname=" + db;
+    }
+    QString Section(const QString& name, const QString& db) const {
+        return QStringLiteral("[%1]\nServer=127.0.0.1\nPort=%2\nDatabase=%3\nUsername=rowferry\n"
+                              "PasswordEncrypted=0\nPassword=rowferry\n")
+            .arg(name, QString::number(Port), db);
+    }
+
+    int Port = 0;
+
+private:
+    static void Shell(const QString& command) {
+        QProcess shell;
+        shell.setWorkingDirectory(QStringLiteral(ROWFERRY_SOURCE_DIR));
+        shell.start(QStringLiteral("bash"), {QStringLiteral("-c"), command});
+        shell.waitForFinished(120000);
+        EXPECT_EQ(shell.exitCode(), 0) << command.toStdString()
+                                       << shell.readAllStandardError().toStdString();
+    }
+    QTemporaryDir FDir;
+};
+} // namespace
+
+TEST_F(CopyFaults, ServerStoppedMidCopyFailsTheItem) {
+    TOwnCluster cluster;
+    const std::string admin = cluster.ConnInfo("postgres");
+    ExecIn(admin, "create database stopped");
+    // What the copy committed must outlive an immediate stop.
+    ExecIn(admin, "alter database stopped set synchronous_commit = on");
+    const std::string target = cluster.ConnInfo("stopped");
+    ExecIn(target, WaitAt5000);
+    ExecIn(target, "create function hold() returns trigger language plpgsql as $$"
+                   " begin perform wait_at_5000(new.id); return new; end $$");
+    for (const char* mode : {"fast", "immediate"}) {
+        SCOPED_TRACE(mode);
+        ExecIn(target, "drop table if exists dst; create table dst (id int primary key, name "
+                       "text); create trigger hold before insert on dst for each row execute "
+                       "function hold()");
+        std::unique_ptr<PGconn, decltype(&PQfinish)> holder(PQconnectdb(target.c_str()),
+                                                            &PQfinish);
+        PQclear(PQexec(holder.get(), "select pg_advisory_lock(4217)"));
+        const QString session = WriteSessionFile(
+            FDir, "stopped.uld",
+            "[Load]\nSourceTable=src\nDestTable=dst\nLoadType=0\n" +
+                LogonSection("SourceDB", FSource) + cluster.Section("TargetDB", "stopped"));
+        const TRowferryRun run = RunRowferry(
+            {"session=" + session}, FDir.filePath("run.log"),
+            [&](qint64) {
+                QElapsedTimer timer;
+                timer.start();
+                while (timer.elapsed() < 60000 &&
+                       ExecIn(target, "select count(*) from pg_stat_activity where wait_event "
+                                      "= 'advisory'") != std::vector<std::string>{"1"})
+                    QThread::msleep(20);
+                cluster.Stop(QString::fromLatin1(mode));
+                holder.reset();
+            },
+            120000);
+        cluster.Start();
+        const std::string held = ExecIn(target, "select count(*) from dst").front();
+        EXPECT_EQ(run.ExitCode, 1) << run.Text();
+        EXPECT_TRUE(run.Has("Convert Failed")) << run.Text();
+        EXPECT_TRUE(run.Mentions("The connection to the target database was lost: ")) << run.Text();
+        EXPECT_EQ(Total(run), held) << run.Text();
+        EXPECT_EQ(held, "100");
     }
 }
