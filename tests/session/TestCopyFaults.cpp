@@ -455,8 +455,8 @@ public:
     // its sessions to end.
     void Stop(const QString& mode) {
         Shell("pg=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1); "
-              "runuser -u postgres -- \"$pg/pg_ctl\" -D " + FDir.filePath("pg/data") +
-              " -m " + mode + " -w stop");
+              "as=; [ \"$(id -u)\" = 0 ] && as='runuser -u postgres --'; "
+              "$as \"$pg/pg_ctl\" -D " + FDir.filePath("pg/data") + " -m " + mode + " -w stop");
     }
     std::string ConnInfo(const std::string& db) const {
         return "host=127.0.0.1 port=" + std::to_string(Port) +
