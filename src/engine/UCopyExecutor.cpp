@@ -163,12 +163,8 @@ void TCopyExecutor::Write(int) {
     try {
         FPump->PutData(row);
     } catch (const TException& error) {
-        if (EndsTheWork(error)) {
-            DropChunk();
-            throw;
-        }
         // The target refused data before the end: the records so far take the other road.
-        FailChunk();
+        ChunkRefused(error);
         return;
     }
     if (FStore.Size() >= FChunkBytes || FChunkRows >= FChunkRowLimit ||
@@ -282,11 +278,7 @@ void TCopyExecutor::EndChunk() {
         ChunkCopied();
         CloseChunkTransaction(true);
     } catch (const TException& error) {
-        if (EndsTheWork(error)) {
-            DropChunk();
-            throw;
-        }
-        FailChunk();
+        ChunkRefused(error);
         return;
     }
     FStoredRows += FChunkRows;
@@ -295,6 +287,16 @@ void TCopyExecutor::EndChunk() {
     // finishes the chunk, so until one is refused a chunk takes all it may.
     FChunkRowLimit = FReplayedChunks > 0 ? std::min(FChunkRowLimit * 2, MaxChunkRows) : MaxChunkRows;
     ClearChunk();
+}
+
+// Called while the error is being handled: one that ends the work goes on up with
+// nothing of the chunk kept; otherwise the chunk is copied again in parts.
+void TCopyExecutor::ChunkRefused(const TException& error) {
+    if (EndsTheWork(error)) {
+        DropChunk();
+        throw;
+    }
+    FailChunk();
 }
 
 // A failure that ends the work: no record of the chunk was refused, and none stays.

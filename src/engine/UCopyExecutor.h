@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+class TException;
 class TPgCopyPump;
 
 // Streams records into the table with COPY ... FROM STDIN, one COPY per chunk of records.
@@ -87,6 +88,8 @@ private:
     QString ChunkCopySql() const;
     std::vector<std::optional<QString>> RowValues(int row, std::optional<TRejectedRow>& refused);
     void EndChunk();
+    // The chunk's COPY failed with error: drops the chunk or copies it again in parts.
+    void ChunkRefused(const TException& error);
     // Copies a refused chunk again in parts.
     void FailChunk();
     void DropChunk();

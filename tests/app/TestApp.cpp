@@ -4,6 +4,7 @@
 #include "app/URowferry.h"
 #include "db/UDBObjectFactory.h"
 
+#include "support/UMessageOf.h"
 #include "support/UQtPrint.h"
 
 #include <QFile>
@@ -12,15 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString MessageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const TException& e) {
-        return e.Message();
-    }
-    return QStringLiteral("<no exception>");
-}
 
 // A second application class, to show that no second instance can be made.
 class TOtherApp : public TFerrybase {};

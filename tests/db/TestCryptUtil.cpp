@@ -2,6 +2,7 @@
 #include "app/UException.h"
 #include "db/UCryptUtil.h"
 #include "platform/UMd5.h"
+#include "support/UMessageOf.h"
 #include "support/UQtPrint.h"
 
 #include <QFile>
@@ -12,15 +13,6 @@ namespace {
 
 QString CharsOf(const QByteArray& hex) {
     return QString::fromLatin1(QByteArray::fromHex(hex));
-}
-
-QString MessageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const TException& e) {
-        return e.Message();
-    }
-    return "<no exception>";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "db/postgres/UPostgresDBLogonOption.h"
 #include "platform/URegistryKey.h"
 #include "platform/USshTunnel.h"
+#include "support/UMessageOf.h"
 #include "support/UQtPrint.h"
 #include "support/UTempSettings.h"
 
@@ -47,15 +48,6 @@ void ExpectSameLogon(const TPostgresDBLogonOption& a, const TPostgresDBLogonOpti
     EXPECT_EQ(a.SSHOption.SSHUserName, b.SSHOption.SSHUserName);
     EXPECT_EQ(a.SSHOption.SSHPassword, b.SSHOption.SSHPassword);
     EXPECT_EQ(a.SSHOption.SSHSavePassword, b.SSHOption.SSHSavePassword);
-}
-
-QString MessageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const TException& e) {
-        return e.Message();
-    }
-    return "<no exception>";
 }
 
 } // namespace

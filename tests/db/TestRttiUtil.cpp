@@ -1,6 +1,7 @@
 #include "app/UMemoryLogAppender.h"
 #include "db/URttiUtil.h"
 
+#include "support/UMessageOf.h"
 #include "support/UQtPrint.h"
 
 #include <QStringList>
@@ -11,19 +12,6 @@ class TTestHelper : public TObject {};
 class TSqliteTestHelper : public TTestHelper {};
 class TTestOther : public TObject {};
 class TTestForm : public TObject {};
-
-namespace {
-
-QString MessageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const TException& e) {
-        return e.Message();
-    }
-    return QStringLiteral("<no exception>");
-}
-
-} // namespace
 
 TEST(ClassNaming, PrefixesProvidersAndCodes) {
     const std::pair<const char*, const char*> prefixes[] = {

@@ -4,6 +4,7 @@
 #include "db/UDBObjectFactory.h"
 #include "db/UDBDictionary.h"
 #include "engine/UDBTableStruct.h"
+#include "support/UMessageOf.h"
 #include "support/UPgTestConnection.h"
 
 #include <gtest/gtest.h>
@@ -29,15 +30,6 @@ struct TStructFixture {
 
     TStructFixture() { Struct.SetFactory(&Factory); }
 };
-
-QString ErrorOf(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const TException& error) {
-        return error.Message();
-    }
-    return QStringLiteral("no error");
-}
 
 } // namespace
 
@@ -82,7 +74,7 @@ TEST(TableStruct, DateParserFollowsTheDatabaseType) {
     EXPECT_EQ(s.DateParser().ClassName(), "TPostgresDateFormatParser");
     s.SetDBType("");
     EXPECT_EQ(s.DateParser().ClassName(), "TDateFormatParser");
-    EXPECT_EQ(ErrorOf([&] { s.SetDBType("Firebird"); }),
+    EXPECT_EQ(MessageOf([&] { s.SetDBType("Firebird"); }),
               "Can not find class type: UFirebirdDateFormatParser.TFirebirdDateFormatParser");
     EXPECT_EQ(s.DBType(), "");
 }
@@ -103,7 +95,7 @@ TEST(TableStruct, SamplesDecideAutoDetectedDateLayouts) {
     s.ReadSourceSample({});
     s.DateFormats.SetValue("late", "auto detect");
     s.FieldNames.append("late");
-    EXPECT_EQ(ErrorOf([&] { s.ReadSourceSample(samples); }),
+    EXPECT_EQ(MessageOf([&] { s.ReadSourceSample(samples); }),
               "TTableStruct.ReadSourceSample, FieldName: late FieldIndex: 3 >  Source Column Count: 3 - 1");
 }
 
@@ -122,7 +114,7 @@ TEST(TableStruct, SamplesForFileOutputFindDatesAndNumbers) {
     EXPECT_EQ(s.NumericFields, QStringList({"amount", "period"}));
 
     s.FieldNames.append("extra");
-    EXPECT_EQ(ErrorOf([&] { s.ReadSourceSampleForToFile(samples); }),
+    EXPECT_EQ(MessageOf([&] { s.ReadSourceSampleForToFile(samples); }),
               "TTableStruct.ReadSourceSampleForToFile, FieldName: extra FieldIndex: 5 >  Source "
               "Column Count: 5 - 1");
 }
@@ -162,7 +154,7 @@ TEST(DBTableStruct, FillsFromATableWithAwkwardNames) {
         EXPECT_TRUE(log.GetText().contains(QString::fromUtf8(line))) << line << "\n" << log.GetText().toStdString();
 
     f.Struct.TableName = "missing";
-    EXPECT_NE(ErrorOf([&] { f.Struct.FillStruct(); }), "no error");
+    EXPECT_NE(MessageOf([&] { f.Struct.FillStruct(); }), "<no exception>");
 }
 
 TEST(DBTableStruct, DescribesAQueryByItsResultColumns) {
@@ -177,11 +169,11 @@ TEST(DBTableStruct, DescribesAQueryByItsResultColumns) {
     EXPECT_EQ(f.Struct.FieldType("ratio"), TFieldType::ftFloat);
     EXPECT_EQ(f.Conn->TransactionStatus(), PQTRANS_IDLE);
 
-    EXPECT_EQ(ErrorOf([&] { f.Struct.FetchFieldNamesAndTypes("select nothing from many"); }),
+    EXPECT_EQ(MessageOf([&] { f.Struct.FetchFieldNamesAndTypes("select nothing from many"); }),
               "column \"nothing\" does not exist");
     EXPECT_TRUE(f.Struct.FieldNames.isEmpty());
 
     TDBTableStruct alone;
-    EXPECT_EQ(ErrorOf([&] { alone.FillStruct(); }),
+    EXPECT_EQ(MessageOf([&] { alone.FillStruct(); }),
               "TDBTableStruct: no database dictionary to read the table from.");
 }

@@ -16,6 +16,7 @@
 #include "session/UTableItemMapDestColumnOptions.h"
 #include "session/UTableSourceOptions.h"
 
+#include "support/UMessageOf.h"
 #include "support/UQtPrint.h"
 #include "support/USessionTestFiles.h"
 #include "support/UTempSettings.h"
@@ -31,12 +32,7 @@ protected:
         return FFactory.LoadSession(WriteSessionFile(FDir, name, text));
     }
     QString LoadError(const QString& name, const QString& text) {
-        try {
-            Load(name, text);
-        } catch (const TException& e) {
-            return e.Message();
-        }
-        return QStringLiteral("no error");
+        return MessageOf([&] { Load(name, text); });
     }
     static TSchemaChoiceOptions& Choice(const TConvertSession& session) {
         return CheckedCast<TSchemaChoiceOptions>(

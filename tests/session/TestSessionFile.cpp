@@ -10,6 +10,7 @@
 #include "session/UTableDestOptions.h"
 #include "session/UTableSourceOptions.h"
 
+#include "support/UMessageOf.h"
 #include "support/UQtPrint.h"
 #include "support/USessionTestFiles.h"
 #include "support/UTempSettings.h"
@@ -34,12 +35,7 @@ protected:
         return CheckedCast<TTableDestOptions>(session.DestSetOptions().DestOptions());
     }
     QString LoadError(const QString& name, const QString& text) {
-        try {
-            Load(name, text);
-        } catch (const TException& e) {
-            return e.Message();
-        }
-        return QStringLiteral("no error");
+        return MessageOf([&] { Load(name, text); });
     }
 
     TTempSettingsStore FSettings;

@@ -9,6 +9,7 @@
 #include "session/USessionManager.h"
 #include "session/UTableDestOptions.h"
 
+#include "support/UMessageOf.h"
 #include "support/UQtPrint.h"
 #include "support/USessionTestFiles.h"
 #include "support/UTempSettings.h"
@@ -92,12 +93,7 @@ TEST_F(SessionSaving, SaveDialogFileNames) {
     EXPECT_EQ(TSessionSaver::CompleteFileName(FDir.filePath("x"), "ula"), FDir.filePath("x.ula"));
 
     const auto message = [](const QString& typed) {
-        try {
-            TSessionSaver::CompleteFileName(typed, "uld");
-        } catch (const TException& e) {
-            return e.Message();
-        }
-        return QStringLiteral("no error");
+        return MessageOf([&] { TSessionSaver::CompleteFileName(typed, "uld"); });
     };
     EXPECT_EQ(message("   "), "Please choose/enter Sessoin file.");
     EXPECT_TRUE(message(FDir.filePath("no/such/dir/a.uld"))
