@@ -1,0 +1,152 @@
+#include "support/UEveryType.h"
+#include "support/URowferryRun.h"
+#include "support/USessionDatabases.h"
+#include "support/USessionTestFiles.h"
+#include "support/USqlFileRun.h"
+#include "support/UTempHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// How the target table is there before the run.
+enum class TTarget {
+    Empty,      // made like the source's, no rows
+    OthersRows, // every id holds another row's values
+    HalfOfThem, // the same, every second id missing
+    Missing,    // created by the run
+};
+
+struct TRoad {
+    const char* Name;
+    bool UseCopy;
+    const char* Load;
+    TEveryTypeColumns Columns;
+    TTarget Target;
+    const char* Through; // the log's "Written through ..."; empty for an SQL file
+    bool SqlFile = false;
+};
+
+const TRoad Roads[] = {
+    {"COPY, text values", true, "LoadType=0\n", TEveryTypeColumns::All, TTarget::Empty, "COPY"},
+    {"COPY, binary values", true, "LoadType=0\n", TEveryTypeColumns::BinaryForm, TTarget::Empty,
+     "COPY, values in binary form"},
+    {"multi-row inserts", false, "LoadType=0\n", TEveryTypeColumns::NoBytea, TTarget::Empty,
+     "multi-row inserts"},
+    {"one statement per record", false, "LoadType=0\n", TEveryTypeColumns::All, TTarget::Empty,
+     "one statement per record"},
+    {"keyed Update, COPY", true, "LoadType=2\nUpdateKey=id\n", TEveryTypeColumns::All,
+     TTarget::OthersRows, "COPY into a temporary table, then UPDATE"},
+    {"keyed Update, binary COPY", true, "LoadType=2\nUpdateKey=id\n", TEveryTypeColumns::BinaryForm,
+     TTarget::OthersRows, "COPY into a temporary table, then UPDATE, values in binary form"},
+    {"keyed Upsert, COPY", true, "LoadType=3\nUpdateKey=id\n", TEveryTypeColumns::All,
+     TTarget::HalfOfThem, "COPY into a temporary table, then UPDATE and INSERT"},
+    {"keyed Upsert, statements", false, "LoadType=3\nUpdateKey=id\n", TEveryTypeColumns::All,
+     TTarget::HalfOfThem, "one statement per record"},
+    {"SQL file", false, "LoadType=0\n", TEveryTypeColumns::All, TTarget::Empty, "", true},
+};
+
+// Output settings a server may use; each side gets its own.
+struct TSettings {
+    const char* Name;
+    std::vector<const char*> Source;
+    std::vector<const char*> Target;
+};
+const TSettings Settings[] = {
+    {"the servers' defaults", {}, {}},
+    {"other settings on each side",
+     {"DateStyle = 'German, DMY'", "IntervalStyle = 'iso_8601'", "TimeZone = 'America/St_Johns'",
+      "extra_float_digits = 0", "bytea_output = 'escape'"},
+     {"DateStyle = 'SQL, MDY'", "IntervalStyle = 'sql_standard'", "TimeZone = 'Asia/Kathmandu'",
+      "extra_float_digits = -15", "bytea_output = 'escape'"}},
+};
+
+class EveryTypeCopy : public ::testing::Test {
+protected:
+    static void SetDefaults(const TTestDatabase& db, const std::vector<const char*>& settings) {
+        for (const char* setting : settings)
+            db.Exec("alter database " + db.Name().toStdString() + " set " + setting);
+    }
+
+    void PrepareTarget(const TTestDatabase& target, TTarget how) {
+        if (how == TTarget::Missing)
+            return;
+        target.Exec(EveryTypeUserTypesSql() + EveryTypeTableSql());
+        if (how == TTarget::Empty)
+            return;
+        target.Exec(EveryTypeRowsSql() +
+                    "update every_type set id = -id;"
+                    "update every_type set id = -id % (select count(*) from every_type) + 1");
+        if (how == TTarget::HalfOfThem)
+            target.Exec("delete from every_type where id % 2 = 0");
+    }
+
+    QString SessionFile(const TRoad& road, const TTestDatabase& source, const TTestDatabase& target,
+                        const std::vector<std::string>& columns) {
+        const QString logons = LogonSection("SourceDB", source) + LogonSection("TargetDB", target);
+        if (road.Target == TTarget::Missing)
+            return WriteSessionFile(FDir, "copy.ula",
+                                    "[Load]\nSourceSchema=public\nSelectedItems=every_type\n"
+                                    "DestSchema=public\nLoadType=Replace\n"
+                                    "TableMaps=-1;every_type;To Be Created\n" +
+                                        logons);
+        const std::vector<std::string> all = EveryTypeColumns();
+        QStringList names, positions;
+        for (const std::string& column : columns) {
+            names << QString::fromStdString(column);
+            positions << QString::number(std::find(all.begin(), all.end(), column) - all.begin() +
+                                         1);
+        }
+        QString load = "[Load]\nSourceTable=every_type\nDestTable=every_type\n" +
+                       QString::fromLatin1(road.Load) + "Columns=" + positions.join('|') +
+                       "\nSelectedColumnNames=" + names.join('|') + "\n";
+        if (road.SqlFile)
+            load += "SaveToSqlFile=" + FDir.filePath("out.sql") + "\n";
+        return WriteSessionFile(FDir, "copy.uld", load + logons);
+    }
+
+    void WriteConfig(bool useCopy) {
+        QDir().mkpath(FHome.Path() + "/data/Rowferry");
+        QFile config(FHome.Path() + "/data/Rowferry/config.ini");
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+        config.write(useCopy ? "[DBWrite]\r\nUseCopy=1\r\n" : "[DBWrite]\r\nUseCopy=0\r\n");
+    }
+
+    TTempHome FHome;
+    QTemporaryDir FDir;
+};
+
+} // namespace
+
+// Every value of every type arrives as it left, on every road the program writes by,
+// whatever output settings each server has.
+TEST_F(EveryTypeCopy, EveryValueArrivesAsItLeftOnEveryRoad) {
+    for (const TSettings& settings : Settings) {
+        for (const TRoad& road : Roads) {
+            SCOPED_TRACE(std::string(road.Name) + ", " + settings.Name);
+            TTestDatabase source;
+            TTestDatabase target;
+            SetDefaults(source, settings.Source);
+            SetDefaults(target, settings.Target);
+            source.Exec(EveryTypeUserTypesSql() + EveryTypeTableSql() + EveryTypeRowsSql());
+            PrepareTarget(target, road.Target);
+            const std::vector<std::string> columns = EveryTypeColumns(road.Columns);
+            WriteConfig(road.UseCopy);
+            const TRowferryRun run =
+                RunRowferry({"session=" + SessionFile(road, source, target, columns)},
+                            FDir.filePath("run.log"));
+            EXPECT_EQ(run.ExitCode, 0) << run.Text();
+            if (*road.Through) {
+                EXPECT_TRUE(run.Has(QStringLiteral("Written through ") + road.Through))
+                    << run.Text();
+            }
+            if (road.SqlFile) {
+                EXPECT_EQ(RunSqlFile(target, FDir.filePath("out.sql")), "");
+            }
+            EXPECT_EQ(ValueDifferences(source, target, columns), "");
+        }
+    }
+}
