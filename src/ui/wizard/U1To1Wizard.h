@@ -1,22 +1,9 @@
 #pragma once
 
-#include "ui/wizard/UConvertWizard.h"
+#include "ui/wizard/UTableTargetWizard.h"
 
 // Table To Table and Query To Table: source, target, summary, convert.
-class T1To1Wizard : public TConvertWizard {
+class T1To1Wizard : public TTableTargetWizard {
 public:
-    using TConvertWizard::TConvertWizard;
-
-protected:
-    void CreateSourcePages() override;
-    void CreateMiddlePages() override {}
-    void FillSteps() override;
-    void BindUIPackages() override;
-    void DestPageNext() override;
-
-private:
-    TWizardDlg* FSourcePage = nullptr;
+    explicit T1To1Wizard(const TConvertTypeOptions& options) : TTableTargetWizard(options, false) {}
 };
-
-// Next on the destination page of the kinds with one target table.
-bool TableDestPageValid(TConvertSessionViewConfiguration& configuration);

@@ -106,6 +106,15 @@ void TConvertWizard::ShowSummaryPage() {
     ShowPage(*FSummaryPage);
 }
 
+TWizardDlg& TConvertWizard::AddSourceSetPage() {
+    TWizardDlg& page = AddPage(NewWizardPage(FTypeOptions.SourceType, QStringLiteral("SourceSet")));
+    page.HideBackButton();
+    page.OnNext = [this](TWizardDlg* sender) {
+        RunGuarded([this, sender] { SourceSetNext(*sender); });
+    };
+    return page;
+}
+
 void TConvertWizard::SourceSetNext(TWizardDlg& page) {
     auto& controller = static_cast<TNItemSourceSetController&>(FConfiguration->SourceSetController());
     controller.SaveChoiceAndNotify();

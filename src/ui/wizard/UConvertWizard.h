@@ -51,8 +51,8 @@ protected:
     void ShowPage(TWizardDlg& page);
     void ShowNextPage(TWizardDlg& current);
     void ShowSummaryPage();
-    // Next on the source-set page of the many-item kinds.
-    void SourceSetNext(TWizardDlg& page);
+    // The first page of the many-item kinds, the source set.
+    TWizardDlg& AddSourceSetPage();
 
     const TConvertTypeOptions& FTypeOptions;
     std::unique_ptr<TConvertSession> FSession;
@@ -62,6 +62,7 @@ protected:
     TWizardDlg* FDestPage = nullptr;
 
 private:
+    void SourceSetNext(TWizardDlg& page);
     void GoBack(TWizardDlg* sender);
     void StartConvert();
     void Convert();

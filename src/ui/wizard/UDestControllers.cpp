@@ -324,8 +324,8 @@ void TTableDestController::SetSourceOptions(TSourceOptions* options) {
 
 void TTableDestController::InitUIForSubControllers() {
     auto& package = CastUIPackage<TTableDestUIPackage>(UIPackage());
-    FSchema->BindUIPackage(&package.SchemaPackage);
-    FTable->BindUIPackage(&package.TablePackage);
+    FSchema->BindUIPackage(&package.Part<TDestSchemaUIPackage>());
+    FTable->BindUIPackage(&package.Part<TDestTableUIPackage>());
     FTable->SetSourceOptions(FSourceOptions);
 }
 
@@ -424,8 +424,8 @@ void TSchemaContainController::SetOptions(TDataConvertModel* options) {
 
 void TSchemaContainController::InitUIForSubControllers() {
     auto& package = CastUIPackage<TSchemaContainUIPackage>(UIPackage());
-    FSchema->BindUIPackage(&package.SchemaPackage);
-    FBatch->BindUIPackage(&package.BatchPackage);
+    FSchema->BindUIPackage(&package.Part<TDestSchemaUIPackage>());
+    FBatch->BindUIPackage(&package.Part<TDestBatchDBUIPackage>());
 }
 
 TNItemDestSetController::TNItemDestSetController(const QString& itemType)
@@ -447,7 +447,7 @@ void TNItemDestSetController::SetOptions(TDataConvertModel* options) {
 }
 
 void TNItemDestSetController::InitUIForSubControllers() {
-    FContain->BindUIPackage(&CastUIPackage<TNItemDestSetUIPackage>(UIPackage()).ContainPackage);
+    FContain->BindUIPackage(&CastUIPackage<TNItemDestSetUIPackage>(UIPackage()).Part<TSchemaContainUIPackage>());
 }
 
 void TNItemDestSetController::SourceChanged() {

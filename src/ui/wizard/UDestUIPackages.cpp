@@ -23,25 +23,11 @@ void TDestTableUIPackage::BindControls(QWidget& form) {
     btnShowTableCount = FindControl<QAbstractButton>(&form, QStringLiteral("btnShowTableCount"));
 }
 
-void TTableDestUIPackage::BindControls(QWidget& form) {
-    SchemaPackage.BindControls(form);
-    TablePackage.BindControls(form);
-}
-
 void TDestBatchDBUIPackage::BindControls(QWidget& form) {
     rgConvertType = GetControl<QGroupBox>(&form, QStringLiteral("rgConvertType"));
-}
-
-void TSchemaContainUIPackage::BindControls(QWidget& form) {
-    SchemaPackage.BindControls(form);
-    BatchPackage.BindControls(form);
 }
 
 TNItemDestSetUIPackage::TNItemDestSetUIPackage(const QString& itemType) {
     if (itemType != QLatin1String("Table"))
         throw TException(QStringLiteral("TNItemDestSetUIPackage Error ItemType: ") + itemType);
-}
-
-void TNItemDestSetUIPackage::BindControls(QWidget& form) {
-    ContainPackage.BindControls(form);
 }

@@ -29,11 +29,7 @@ public:
     QAbstractButton* btnShowTableCount = nullptr;
 };
 
-class TTableDestUIPackage : public TPartUIPackage {
-public:
-    void BindControls(QWidget& form) override;
-    TDestSchemaUIPackage SchemaPackage;
-    TDestTableUIPackage TablePackage;
+class TTableDestUIPackage : public TCompositeUIPackage<TDestSchemaUIPackage, TDestTableUIPackage> {
 };
 
 // The import type of every table: a group of radio buttons.
@@ -43,16 +39,10 @@ public:
     QGroupBox* rgConvertType = nullptr;
 };
 
-class TSchemaContainUIPackage : public TPartUIPackage {
-public:
-    void BindControls(QWidget& form) override;
-    TDestSchemaUIPackage SchemaPackage;
-    TDestBatchDBUIPackage BatchPackage;
-};
+class TSchemaContainUIPackage
+    : public TCompositeUIPackage<TDestSchemaUIPackage, TDestBatchDBUIPackage> {};
 
-class TNItemDestSetUIPackage : public TPartUIPackage {
+class TNItemDestSetUIPackage : public TCompositeUIPackage<TSchemaContainUIPackage> {
 public:
     explicit TNItemDestSetUIPackage(const QString& itemType);
-    void BindControls(QWidget& form) override;
-    TSchemaContainUIPackage ContainPackage;
 };

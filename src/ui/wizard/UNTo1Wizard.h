@@ -1,20 +1,12 @@
 #pragma once
 
-#include "ui/wizard/UConvertWizard.h"
+#include "ui/wizard/UTableTargetWizard.h"
 
 // Similar Tables To 1 Table: the chosen tables of a schema into one target table.
-class TNTo1Wizard : public TConvertWizard {
+class TNTo1Wizard : public TTableTargetWizard {
 public:
-    using TConvertWizard::TConvertWizard;
+    explicit TNTo1Wizard(const TConvertTypeOptions& options) : TTableTargetWizard(options, true) {}
 
 protected:
-    void CreateSourcePages() override;
-    void CreateMiddlePages() override {}
-    void FillSteps() override;
-    void BindUIPackages() override;
     void AfterCreateSession() override;
-    void DestPageNext() override;
-
-private:
-    TWizardDlg* FSourceSetPage = nullptr;
 };

@@ -11,11 +11,7 @@
 #include <QPushButton>
 
 void TNToNWizard::CreateSourcePages() {
-    FSourceSetPage = &AddPage(NewWizardPage(FTypeOptions.SourceType, QStringLiteral("SourceSet")));
-    FSourceSetPage->HideBackButton();
-    FSourceSetPage->OnNext = [this](TWizardDlg* page) {
-        RunGuarded([this, page] { SourceSetNext(*page); });
-    };
+    FSourceSetPage = &AddSourceSetPage();
 }
 
 void TNToNWizard::CreateMiddlePages() {

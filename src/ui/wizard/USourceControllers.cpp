@@ -240,8 +240,8 @@ void TTableSourceController::SetOptions(TDataConvertModel* options) {
 
 void TTableSourceController::InitUIForSubControllers() {
     auto& package = CastUIPackage<TTableSourceUIPackage>(UIPackage());
-    FSchema->BindUIPackage(&package.SchemaPackage);
-    FTable->BindUIPackage(&package.TablePackage);
+    FSchema->BindUIPackage(&package.Part<TSourceSchemaUIPackage>());
+    FTable->BindUIPackage(&package.Part<TSourceTableUIPackage>());
 }
 
 void TTableSourceController::SchemaChanged(QObject*) {
@@ -311,7 +311,7 @@ void TQuerySourceController::SetOptions(TDataConvertModel* options) {
 }
 
 void TQuerySourceController::InitUIForSubControllers() {
-    FQuery->BindUIPackage(&CastUIPackage<TQuerySourceUIPackage>(UIPackage()).QueryPackage);
+    FQuery->BindUIPackage(&CastUIPackage<TQuerySourceUIPackage>(UIPackage()).Part<TSourceQueryUIPackage>());
 }
 
 // ---- data grid

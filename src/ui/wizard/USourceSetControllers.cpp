@@ -142,8 +142,8 @@ void TSchemaChoiceController::SetOptions(TDataConvertModel* options) {
 
 void TSchemaChoiceController::InitUIForSubControllers() {
     auto& package = CastUIPackage<TSchemaChoiceUIPackage>(UIPackage());
-    FSchema->BindUIPackage(&package.SchemaPackage);
-    FItems->BindUIPackage(&package.ItemsPackage);
+    FSchema->BindUIPackage(&package.Part<TSourceSchemaUIPackage>());
+    FItems->BindUIPackage(&package.Part<TSourceItemsUIPackage>());
     FillItems();
 }
 

@@ -21,19 +21,10 @@ void TSourceTableUIPackage::BindControls(QWidget& form) {
         FindControl<QAbstractButton>(&form, QStringLiteral("btnShowSourceTableData"));
 }
 
-void TTableSourceUIPackage::BindControls(QWidget& form) {
-    SchemaPackage.BindControls(form);
-    TablePackage.BindControls(form);
-}
-
 void TSourceQueryUIPackage::BindControls(QWidget& form) {
     edtSql = GetControl<QPlainTextEdit>(&form, QStringLiteral("edtSql"));
     btnGetFields = FindControl<QAbstractButton>(&form, QStringLiteral("btnGetFields"));
     btnRun = FindControl<QAbstractButton>(&form, QStringLiteral("btnRun"));
-}
-
-void TQuerySourceUIPackage::BindControls(QWidget& form) {
-    QueryPackage.BindControls(form);
 }
 
 TShowDataSourceUIPackage::TShowDataSourceUIPackage(const QString& itemType) {
@@ -56,11 +47,6 @@ void TSourceItemsUIPackage::BindControls(QWidget& form) {
         grdTableList = FindControl<QTableWidget>(&form, QStringLiteral("grdCollectionList"));
     btnSelectAll = GetControl<QPushButton>(&form, QStringLiteral("btnSelectAll"));
     btnSelectNone = GetControl<QPushButton>(&form, QStringLiteral("btnSelectNone"));
-}
-
-void TSchemaChoiceUIPackage::BindControls(QWidget& form) {
-    SchemaPackage.BindControls(form);
-    ItemsPackage.BindControls(form);
 }
 
 TNItemSourceSetUIPackage::TNItemSourceSetUIPackage(const QString& itemType, const QString& setType)

@@ -28,12 +28,8 @@ public:
     QAbstractButton* btnShowSourceTableData = nullptr;
 };
 
-class TTableSourceUIPackage : public TPartUIPackage {
-public:
-    void BindControls(QWidget& form) override;
-    TSourceSchemaUIPackage SchemaPackage;
-    TSourceTableUIPackage TablePackage;
-};
+class TTableSourceUIPackage
+    : public TCompositeUIPackage<TSourceSchemaUIPackage, TSourceTableUIPackage> {};
 
 class TSourceQueryUIPackage : public TPartUIPackage {
 public:
@@ -43,11 +39,7 @@ public:
     QAbstractButton* btnRun = nullptr;
 };
 
-class TQuerySourceUIPackage : public TPartUIPackage {
-public:
-    void BindControls(QWidget& form) override;
-    TSourceQueryUIPackage QueryPackage;
-};
+class TQuerySourceUIPackage : public TCompositeUIPackage<TSourceQueryUIPackage> {};
 
 // The source package of the item type ("Table_Origin" or "Query_Origin") and the
 // optional grid of its first rows.
@@ -70,12 +62,8 @@ public:
     QPushButton* btnSelectNone = nullptr;
 };
 
-class TSchemaChoiceUIPackage : public TPartUIPackage {
-public:
-    void BindControls(QWidget& form) override;
-    TSourceSchemaUIPackage SchemaPackage;
-    TSourceItemsUIPackage ItemsPackage;
-};
+class TSchemaChoiceUIPackage
+    : public TCompositeUIPackage<TSourceSchemaUIPackage, TSourceItemsUIPackage> {};
 
 // The choice package of a source set ("Table" gives a schema and its tables).
 class TNItemSourceSetUIPackage : public TPartUIPackage {

@@ -4,6 +4,7 @@
 #include "ui/main/UControls.h"
 
 #include <QWidget>
+#include <tuple>
 
 // Finds a part's controls on a page form and keeps them.
 class TUIPackage : public TObject {
@@ -13,6 +14,18 @@ public:
 
 // The package of a part; a bare one stands for a part without controls.
 class TPartUIPackage : public TUIPackage {};
+
+// A package made of other packages, which it owns and binds to the same form in order.
+template <class... TParts> class TCompositeUIPackage : public TPartUIPackage {
+public:
+    void BindControls(QWidget& form) override {
+        std::apply([&form](TParts&... parts) { (parts.BindControls(form), ...); }, FParts);
+    }
+    template <class T> T& Part() { return std::get<T>(FParts); }
+
+private:
+    std::tuple<TParts...> FParts;
+};
 
 // Takes a package as the class a controller needs, raising the cast error otherwise.
 template <class T> T& CastUIPackage(TUIPackage* package) {

@@ -23,6 +23,26 @@ void SavePage(TShotContext& shot, TWizardDriver& wizard, const QString& name) {
     shot.Save(wizard.Page(), name);
 }
 
+using TChoices = std::initializer_list<std::pair<const char*, const char*>>;
+
+// From the source page to the summary: the target page with its choices, then the
+// summary, each pictured as wizard-<kind>-target and wizard-<kind>-summary.
+void ShootTargetAndSummary(TShotContext& shot, TWizardDriver& wizard, const QString& kind,
+                           TChoices targetChoices) {
+    wizard.Next();
+    for (const auto& [combo, text] : targetChoices)
+        wizard.Choose(combo, text);
+    SavePage(shot, wizard, "wizard-" + kind + "-target");
+    wizard.Next();
+    SavePage(shot, wizard, "wizard-" + kind + "-summary");
+}
+
+void ShootFinishedCopy(TShotContext& shot, TWizardDriver& wizard, const QString& kind) {
+    wizard.Next();
+    wizard.WaitForRun();
+    SavePage(shot, wizard, "wizard-" + kind + "-convert-done");
+}
+
 } // namespace
 
 ROWFERRY_SHOT(wizard_table_to_table) {
@@ -32,16 +52,10 @@ ROWFERRY_SHOT(wizard_table_to_table) {
     wizard.Choose("cbbSourceSchema", "shop");
     wizard.Choose("cbbSourceTable", "customers");
     SavePage(shot, wizard, "wizard-table-source");
-    wizard.Next();
-    wizard.Choose("cbbDestSchema", "shop");
-    wizard.Choose("cbbLoadType", "Upsert");
-    wizard.Choose("cbbUpdateKey", "id");
-    SavePage(shot, wizard, "wizard-table-target");
-    wizard.Next();
-    SavePage(shot, wizard, "wizard-table-summary");
-    wizard.Next();
-    wizard.WaitForRun();
-    SavePage(shot, wizard, "wizard-table-convert-done");
+    ShootTargetAndSummary(
+        shot, wizard, "table",
+        {{"cbbDestSchema", "shop"}, {"cbbLoadType", "Upsert"}, {"cbbUpdateKey", "id"}});
+    ShootFinishedCopy(shot, wizard, "table");
     TSessionSaveRequest request;
     request.FileName = QStringLiteral("/home/user/Documents/Rowferry/customers.uld");
     request.FileFilter = QStringLiteral("Import From Table Session(*.uld)|*.uld");
@@ -64,12 +78,8 @@ ROWFERRY_SHOT(wizard_query_to_table) {
         "where o.state = 'shipped'");
     wizard.Click("btnGetFields");
     SavePage(shot, wizard, "wizard-query-source");
-    wizard.Next();
-    wizard.Choose("cbbDestSchema", "shop");
-    wizard.Choose("cbbDestTable", "shipped_orders");
-    SavePage(shot, wizard, "wizard-query-target");
-    wizard.Next();
-    SavePage(shot, wizard, "wizard-query-summary");
+    ShootTargetAndSummary(shot, wizard, "query",
+                          {{"cbbDestSchema", "shop"}, {"cbbDestTable", "shipped_orders"}});
 }
 
 ROWFERRY_SHOT(wizard_similar_tables) {
@@ -84,15 +94,9 @@ ROWFERRY_SHOT(wizard_similar_tables) {
     wizard.Choose("cbbSourceSchema", "shop");
     CheckOnlyRows(wizard.Control<QTableWidget>("grdTableList"), {"orders_2023", "orders_2024"});
     SavePage(shot, wizard, "wizard-similar-source");
-    wizard.Next();
-    wizard.Choose("cbbDestSchema", "shop");
-    wizard.Choose("cbbDestTable", "orders_all");
-    SavePage(shot, wizard, "wizard-similar-target");
-    wizard.Next();
-    SavePage(shot, wizard, "wizard-similar-summary");
-    wizard.Next();
-    wizard.WaitForRun();
-    SavePage(shot, wizard, "wizard-similar-convert-done");
+    ShootTargetAndSummary(shot, wizard, "similar",
+                          {{"cbbDestSchema", "shop"}, {"cbbDestTable", "orders_all"}});
+    ShootFinishedCopy(shot, wizard, "similar");
 }
 
 ROWFERRY_SHOT(wizard_tables_to_tables) {

@@ -1,4 +1,4 @@
-#include "ui/wizard/U1To1Wizard.h"
+#include "ui/wizard/UTableTargetWizard.h"
 
 #include "session/UConvertTypeOptions.h"
 #include "ui/wizard/UConvertSessionViewConfiguration.h"
@@ -8,7 +8,11 @@
 #include "ui/wizard/USourceSetControllers.h"
 #include "ui/wizard/UWizardPrompt.h"
 
-void T1To1Wizard::CreateSourcePages() {
+void TTableTargetWizard::CreateSourcePages() {
+    if (FSourceSet) {
+        FSourcePage = &AddSourceSetPage();
+        return;
+    }
     FSourcePage = &AddPage(NewWizardPage(FTypeOptions.SourceType, QStringLiteral("Source")));
     FSourcePage->HideBackButton();
     FSourcePage->OnNext = [this](TWizardDlg* page) {
@@ -19,14 +23,16 @@ void T1To1Wizard::CreateSourcePages() {
     };
 }
 
-void T1To1Wizard::FillSteps() {
+void TTableTargetWizard::FillSteps() {
     FSteps = {{QStringLiteral("Source"), QStringLiteral("Open Source")},
               {QStringLiteral("Target"), QStringLiteral("Set Target")},
               {QStringLiteral("Summary"), QStringLiteral("Summary")},
               {QStringLiteral("Convert"), QStringLiteral("Convert Data")}};
+    if (FSourceSet)
+        FSteps[0] = {QStringLiteral("Open Source"), QStringLiteral("Open Source Set")};
 }
 
-void T1To1Wizard::BindUIPackages() {
+void TTableTargetWizard::BindUIPackages() {
     FUIPackage->SourceAreaUIPackage().BindControls(*FSourcePage);
     FUIPackage->DestAreaUIPackage().BindControls(*FDestPage);
     FUIPackage->FieldMapUIPackage().BindControls(*FDestPage);
@@ -36,15 +42,10 @@ void T1To1Wizard::BindUIPackages() {
     FUIPackage->ExecuteUIPackage().BindControls(ConvertPage());
 }
 
-bool TableDestPageValid(TConvertSessionViewConfiguration& configuration) {
-    if (!configuration.DestSetController().IsSessionOptionsValid() ||
-        !configuration.FieldMapController().IsSessionOptionsValid())
-        return false;
-    configuration.FieldMapController().SaveAndNotify();
-    return true;
-}
-
-void T1To1Wizard::DestPageNext() {
-    if (TableDestPageValid(*FConfiguration))
-        ShowSummaryPage();
+void TTableTargetWizard::DestPageNext() {
+    if (!FConfiguration->DestSetController().IsSessionOptionsValid() ||
+        !FConfiguration->FieldMapController().IsSessionOptionsValid())
+        return;
+    FConfiguration->FieldMapController().SaveAndNotify();
+    ShowSummaryPage();
 }
