@@ -6,9 +6,8 @@
 # account that runs them. Making the account and running cron need root.
 set -euo pipefail
 
-cmd=${1:-}
-dir=${2:-}
-[ -n "$cmd" ] && [ -n "$dir" ] || { echo "usage: $0 start|stop DIR" >&2; exit 2; }
+source "$(dirname "$0")/test-server.sh"
+server_args "start|stop DIR" "$@"
 
 login=rfcron
 state=/var/lib/rowferry-test-cron
@@ -33,13 +32,9 @@ ensure_login() {
 }
 
 start() {
-    mkdir -p "$dir"
-    dir=$(cd "$dir" && pwd)
-    if [ "$(id -u)" != 0 ]; then
-        echo "crond.sh: not root, no test account and no cron (the schedule tests will fail)" >&2
-        : > "$dir/env"
+    make_server_dir
+    need_root "crond.sh: not root, no test account and no cron (the schedule tests will fail)" ||
         return 0
-    fi
     [ -x "$cron_bin" ] || { echo "cron not found; run scripts/install-deps.sh" >&2; exit 1; }
     ensure_login
     if ! cron_running; then
@@ -51,21 +46,12 @@ start() {
         done
         cron_running || { echo "crond.sh: cron did not start, see $dir/cron.log" >&2; exit 1; }
     fi
-    cat > "$dir/env" <<ENV
-export ROWFERRY_TEST_CRONUSER=$login
-export ROWFERRY_TEST_CRONHOME=$state/home
-ENV
+    write_env "ROWFERRY_TEST_CRONUSER=$login" "ROWFERRY_TEST_CRONHOME=$state/home"
     echo "cron running; test account $login"
 }
 
 stop() {
-    [ -f "$dir/cron.pid" ] || return 0
-    kill "$(cat "$dir/cron.pid")" 2>/dev/null || true
-    rm -f "$dir/cron.pid"
+    stop_pid_file "$dir/cron.pid"
 }
 
-case "$cmd" in
-    start) start ;;
-    stop) stop ;;
-    *) echo "usage: $0 start|stop DIR" >&2; exit 2 ;;
-esac
+server_main

@@ -5,9 +5,8 @@
 # DIR/env holds the exports through which tests and scripts find the server.
 set -euo pipefail
 
-cmd=${1:-}
-dir=${2:-}
-[ -n "$cmd" ] && [ -n "$dir" ] || { echo "usage: $0 start|stop DIR [PORT]" >&2; exit 2; }
+source "$(dirname "$0")/test-server.sh"
+server_args "start|stop DIR [PORT]" "$@"
 
 pgbin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
 [ -x "$pgbin/initdb" ] || { echo "PostgreSQL server binaries not found; run scripts/install-deps.sh" >&2; exit 1; }
@@ -19,11 +18,8 @@ as_owner() {
     if [ "$(id -u)" = 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
 }
 
-port_busy() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
-
 start() {
-    mkdir -p "$dir"
-    dir=$(cd "$dir" && pwd)
+    make_server_dir
     [ "$(id -u)" = 0 ] && chown postgres: "$dir"
     if [ ! -f "$dir/data/PG_VERSION" ]; then
         printf '%s\n' "$password" > "$dir/pwfile"
@@ -61,13 +57,9 @@ CONF
         fi
         port=$((port + 1))
     done
-    cat > "$dir/env" <<ENV
-export ROWFERRY_TEST_PGHOST=127.0.0.1
-export ROWFERRY_TEST_PGPORT=$port
-export ROWFERRY_TEST_PGUSER=$user
-export ROWFERRY_TEST_PGPASSWORD=$password
-export ROWFERRY_TEST_PGSOCKET=$dir
-ENV
+    write_env ROWFERRY_TEST_PGHOST=127.0.0.1 "ROWFERRY_TEST_PGPORT=$port" \
+        "ROWFERRY_TEST_PGUSER=$user" "ROWFERRY_TEST_PGPASSWORD=$password" \
+        "ROWFERRY_TEST_PGSOCKET=$dir"
     echo "PostgreSQL running on 127.0.0.1:$port (user $user, password $password, socket $dir)"
     echo "  psql -h 127.0.0.1 -p $port -U $user postgres"
     echo "  source $dir/env   # for the tests"
@@ -78,8 +70,4 @@ stop() {
     as_owner "$pgbin/pg_ctl" -D "$dir/data" -m fast -w stop >/dev/null || true
 }
 
-case "$cmd" in
-    start) start "$@" ;;
-    stop) stop ;;
-    *) echo "usage: $0 start|stop DIR [PORT]" >&2; exit 2 ;;
-esac
+server_main "$@"

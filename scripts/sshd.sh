@@ -7,15 +7,12 @@
 # once per machine and kept readable by root only.
 set -euo pipefail
 
-cmd=${1:-}
-dir=${2:-}
-[ -n "$cmd" ] && [ -n "$dir" ] || { echo "usage: $0 start|stop DIR" >&2; exit 2; }
+source "$(dirname "$0")/test-server.sh"
+server_args "start|stop DIR" "$@"
 
 sshd_bin=/usr/sbin/sshd
 login=rftunnel
 state=/var/lib/rowferry-test-ssh
-
-port_busy() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 
 # Creates the account (when missing) and sets its password; prints the password.
 # Several test runs may do this at once: the lock keeps them on one password.
@@ -74,14 +71,10 @@ CONF
 
 start() {
     [ -x "$sshd_bin" ] || { echo "sshd not found; run scripts/install-deps.sh" >&2; exit 1; }
-    mkdir -p "$dir"
-    dir=$(cd "$dir" && pwd)
-    if [ "$(id -u)" != 0 ]; then
-        # Password logins need an account and its shadow entry: only root can make them.
-        echo "sshd.sh: not root, no SSH test server started (the SSH tunnel tests will fail)" >&2
-        : > "$dir/env"
+    make_server_dir
+    # Password logins need an account and its shadow entry: only root can make them.
+    need_root "sshd.sh: not root, no SSH test server started (the SSH tunnel tests will fail)" ||
         return 0
-    fi
     local password
     password=$(ensure_login)
     [ -f "$dir/ssh_host_ed25519_key" ] ||
@@ -107,27 +100,15 @@ start() {
         port=$((port + 1))
     done
 
-    cat > "$dir/env" <<ENV
-export ROWFERRY_TEST_SSHHOST=127.0.0.1
-export ROWFERRY_TEST_SSHPORT=$port
-export ROWFERRY_TEST_SSHUSER=$login
-export ROWFERRY_TEST_SSHPASSWORD=$password
-export ROWFERRY_TEST_SSHHOSTKEY=$dir/ssh_host_ed25519_key.pub
-ENV
+    write_env ROWFERRY_TEST_SSHHOST=127.0.0.1 "ROWFERRY_TEST_SSHPORT=$port" \
+        "ROWFERRY_TEST_SSHUSER=$login" "ROWFERRY_TEST_SSHPASSWORD=$password" \
+        "ROWFERRY_TEST_SSHHOSTKEY=$dir/ssh_host_ed25519_key.pub"
     chmod 600 "$dir/env"
     echo "sshd running on 127.0.0.1:$port (user $login; password in $dir/env)"
 }
 
 stop() {
-    [ -f "$dir/sshd.pid" ] || return 0
-    local pid
-    pid=$(cat "$dir/sshd.pid")
-    kill "$pid" 2>/dev/null || true
-    rm -f "$dir/sshd.pid"
+    stop_pid_file "$dir/sshd.pid"
 }
 
-case "$cmd" in
-    start) start ;;
-    stop) stop ;;
-    *) echo "usage: $0 start|stop DIR" >&2; exit 2 ;;
-esac
+server_main

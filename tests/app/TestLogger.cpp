@@ -4,6 +4,7 @@
 #include "app/UMemoryLogAppender.h"
 
 #include "support/UQtPrint.h"
+#include "support/UTestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,13 +23,6 @@ public:
     void Append(const QString& text) override { Texts << text; }
     QStringList Texts;
 };
-
-QString ReadAll(const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("<unreadable>");
-    return QString::fromUtf8(file.readAll());
-}
 
 const QRegularExpression
     LogLine(QStringLiteral(R"(^\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d:\d{3}\] (.*)\r\n$)"),
@@ -139,7 +133,7 @@ TEST(Logger, FileLinesAreAppendedAndCreated) {
     logger.Info(QStringLiteral("first äöü"));
     logger.Error(QStringLiteral("second"));
 
-    const QString text = ReadAll(fileName);
+    const QString text = ReadWholeFile(fileName);
     const QStringList lines = text.split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 3) << text.toStdString();
     EXPECT_EQ(LogLine.match(lines[0] + QStringLiteral("\r\n")).captured(1),

@@ -1,5 +1,7 @@
 #include "support/UQtPrint.h"
+#include "support/USessionDatabases.h"
 #include "support/UTestCluster.h"
+#include "support/UTestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -86,41 +88,23 @@ TEST(RowferryProgram, HelpAndVersion) {
     EXPECT_EQ(version.Out, QStringLiteral("rowferry " ROWFERRY_VERSION "\n"));
 }
 
-namespace {
-
-QStringList LogonParams(const TTestDatabase& db) {
-    const auto& server = TestServer();
-    return {"postgres_server=" + server.Host, "postgres_port=" + QString::number(server.Port),
-            "postgres_username=" + server.User, "postgres_password=" + server.Password,
-            "postgres_database=" + db.Name()};
-}
-
-QString ReadLog(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-} // namespace
-
 TEST(RowferryProgram, SqlFileRunsOnTheDatabaseNamedByItsParameter) {
     TTestDatabase db;
     QTemporaryDir dir;
     for (const char* parameter : {"source_sql", "dest_sql", "sql"}) {
         SCOPED_TRACE(parameter);
         const QString script = dir.filePath(QString::fromLatin1(parameter) + ".sql");
-        QFile file(script);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral("create table t_%1 (id int);\r\ninsert into t_%1 values (1);\r\n")
-                       .arg(QString::fromLatin1(parameter))
-                       .toUtf8());
-        file.close();
+        const QString sql = QStringLiteral("create table t_%1 (id int);\r\n"
+                                           "insert into t_%1 values (1);\r\n")
+                                .arg(QString::fromLatin1(parameter));
+        ASSERT_TRUE(WriteWholeFile(script, sql.toUtf8()));
         const QString logFile = dir.filePath(QString::fromLatin1(parameter) + ".log");
         const TProgramRun run = RunProgram(
             QStringList{QString::fromLatin1(parameter) + "=" + script, "logfile=" + logFile} +
             LogonParams(db));
         EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
         EXPECT_EQ(db.Scalar("select count(*) from t_" + std::string(parameter)), "1");
-        const QString log = ReadLog(logFile);
+        const QString log = ReadWholeFile(logFile);
         EXPECT_TRUE(log.contains("[info]\tstart execute sql.\r\n")) << log.toStdString();
         EXPECT_TRUE(log.contains("[info]\tend execute sql.\r\n")) << log.toStdString();
         EXPECT_FALSE(log.contains("[error]")) << log.toStdString();
@@ -131,20 +115,17 @@ TEST(RowferryProgram, FailingSqlFileKeepsEarlierStatementsAndFailsTheRun) {
     TTestDatabase db;
     QTemporaryDir dir;
     const QString script = dir.filePath("x.sql");
-    QFile file(script);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("create table t (id int primary key);\r\n"
-               "insert into t values (1);\r\n"
-               "insert into t values (1);\r\n"
-               "insert into t values (2);\r\n");
-    file.close();
+    ASSERT_TRUE(WriteWholeFile(script, "create table t (id int primary key);\r\n"
+                                       "insert into t values (1);\r\n"
+                                       "insert into t values (1);\r\n"
+                                       "insert into t values (2);\r\n"));
     const QString logFile = dir.filePath("run.log");
     const TProgramRun run =
         RunProgram(QStringList{"source_sql=" + script, "logfile=" + logFile} + LogonParams(db));
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_EQ(db.Scalar("select string_agg(id::text, ',') from t"), "1");
 
-    const QStringList lines = ReadLog(logFile).split("\r\n");
+    const QStringList lines = ReadWholeFile(logFile).split("\r\n");
     auto find = [&](const QString& text) {
         for (qsizetype i = 0; i < lines.size(); ++i)
             if (lines[i].contains(text))
@@ -157,7 +138,7 @@ TEST(RowferryProgram, FailingSqlFileKeepsEarlierStatementsAndFailsTheRun) {
         find("] [error]\texception: duplicate key value violates unique constraint");
     const qsizetype end = find("] [info]\tend execute sql.");
     EXPECT_TRUE(start >= 0 && start < scriptLine && scriptLine < failure && failure < end)
-        << ReadLog(logFile).toStdString();
+        << ReadWholeFile(logFile).toStdString();
 }
 
 TEST(RowferryProgram, FailedLogonIsLoggedAndFailsTheRun) {
@@ -169,7 +150,7 @@ TEST(RowferryProgram, FailedLogonIsLoggedAndFailsTheRun) {
     const TProgramRun run = RunProgram(
         QStringList{"source_sql=" + dir.filePath("x.sql"), "logfile=" + logFile} + params);
     EXPECT_EQ(run.ExitCode, 1);
-    const QString log = ReadLog(logFile);
+    const QString log = ReadWholeFile(logFile);
     EXPECT_TRUE(log.contains("] [error]\tCan not via cmd login database " + db.Name() + ". "))
         << log.toStdString();
     EXPECT_TRUE(log.contains("password authentication failed")) << log.toStdString();
@@ -182,10 +163,7 @@ TEST(RowferryProgram, PasswordIsWipedFromTheArgumentList) {
     TTestDatabase db;
     QTemporaryDir dir;
     const QString script = dir.filePath("wait.sql");
-    QFile file(script);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("select pg_sleep(10);\n");
-    file.close();
+    ASSERT_TRUE(WriteWholeFile(script, "select pg_sleep(10);\n"));
     const QString logFile = dir.filePath("run.log");
     QProcess process;
     process.start(QStringLiteral(ROWFERRY_BIN),
@@ -194,14 +172,15 @@ TEST(RowferryProgram, PasswordIsWipedFromTheArgumentList) {
                       LogonParams(db));
     ASSERT_TRUE(process.waitForStarted());
     // Logged on with the password, so the list was read before it was wiped.
-    for (int i = 0; i < 200 && !ReadLog(logFile).contains("start execute sql."); ++i)
+    for (int i = 0; i < 200 && !ReadWholeFile(logFile).contains("start execute sql."); ++i)
         QThread::msleep(50);
     QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(process.processId()));
     ASSERT_TRUE(cmdline.open(QIODevice::ReadOnly));
     const QList<QByteArray> arguments = cmdline.readAll().split('\0');
     process.kill();
     process.waitForFinished();
-    ASSERT_TRUE(ReadLog(logFile).contains("start execute sql.")) << ReadLog(logFile).toStdString();
+    ASSERT_TRUE(ReadWholeFile(logFile).contains("start execute sql."))
+        << ReadWholeFile(logFile).toStdString();
     const QByteArray hidden(TestServer().Password.size(), 'x');
     EXPECT_TRUE(arguments.contains("postgres_password=" + hidden)) << arguments.join(' ').data();
     EXPECT_TRUE(arguments.contains("Source_Password=" + hidden)) << arguments.join(' ').data();
@@ -254,14 +233,12 @@ TEST(RowferryProgram, LibpqEnvironmentFillsWhatParametersLeaveOut) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         const QString script = dir.filePath(QStringLiteral("s%1.sql").arg(++n));
-        QFile file(script);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral("create table t%1 (id int);").arg(n).toUtf8());
-        file.close();
+        ASSERT_TRUE(
+            WriteWholeFile(script, QStringLiteral("create table t%1 (id int);").arg(n).toUtf8()));
         const QString logFile = dir.filePath(QStringLiteral("r%1.log").arg(n));
         const TProgramRun run = RunProgram(
             QStringList{"sql=" + script, "logfile=" + logFile} + c.Arguments, {}, clean + c.Variables);
-        const QString log = ReadLog(logFile);
+        const QString log = ReadWholeFile(logFile);
         if (c.Failure) {
             EXPECT_EQ(run.ExitCode, 1) << log.toStdString();
             EXPECT_TRUE(log.contains(QString::fromLatin1(c.Failure))) << log.toStdString();

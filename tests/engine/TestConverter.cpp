@@ -5,6 +5,7 @@
 #include "app/UMemoryLogAppender.h"
 #include "engine/UGridDataConverter.h"
 #include "engine/UPartRowDataReader.h"
+#include "support/UTestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,11 +16,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-QByteArray ReadBytes(const QString& fileName) {
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QStringList FirstValues(const QList<QStringList>& rows) {
     QStringList values;
@@ -248,7 +244,7 @@ TEST(GridDataConverter, EachRefusedRecordOfABatchIsOneError) {
     EXPECT_FALSE(status.Failed);
     EXPECT_FALSE(status.Succeeded());
     EXPECT_TRUE(status.StopReason.isEmpty()) << "the limit is judged before the next record only";
-    EXPECT_EQ(ReadBytes(copy.Reader.BadFile), "\xEF\xBB\xBF\"37\"\r\n\"230\"\r\n");
+    EXPECT_EQ(ReadWholeBytes(copy.Reader.BadFile), "\xEF\xBB\xBF\"37\"\r\n\"230\"\r\n");
 }
 
 TEST(GridDataConverter, RefusedBatchCountsTowardsTheLimit) {
@@ -337,7 +333,7 @@ TEST(GridDataConverter, RejectedRowFile) {
     EXPECT_EQ(copy.Converter.Status().ErrorCount, 4);
     EXPECT_EQ(copy.Converter.Status().Written, 1);
     // Record 4 could not be read: it has no line.
-    EXPECT_EQ(ReadBytes(copy.Reader.BadFile), "\xEF\xBB\xBF"
+    EXPECT_EQ(ReadWholeBytes(copy.Reader.BadFile), "\xEF\xBB\xBF"
                                               "\"2\",\"say \"\"hi\"\"\r\nthere\",\r\n"
                                               "\"3\",\"\",\"unsettable\"\r\n"
                                               "\"5\",\"a,b\",\"\"\r\n");
@@ -367,14 +363,11 @@ TEST(GridDataConverter, ErrorTexts) {
 
 TEST(BadFileCreator, EarlierFileBecomesBackupOrGoes) {
     TCopy copy(3);
-    QFile earlier(copy.Reader.BadFile);
-    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
-    earlier.write("earlier");
-    earlier.close();
+    ASSERT_TRUE(WriteWholeFile(copy.Reader.BadFile, "earlier"));
     copy.Writer.Refused = NumberSet({2});
     copy.Run();
-    EXPECT_EQ(ReadBytes(copy.Reader.BadFile + ".bak"), "earlier");
-    EXPECT_EQ(ReadBytes(copy.Reader.BadFile), "\xEF\xBB\xBF\"2\"\r\n");
+    EXPECT_EQ(ReadWholeBytes(copy.Reader.BadFile + ".bak"), "earlier");
+    EXPECT_EQ(ReadWholeBytes(copy.Reader.BadFile), "\xEF\xBB\xBF\"2\"\r\n");
 
     // A run without rejected records leaves no rejected-row file.
     copy.Writer.Refused.clear();
@@ -429,7 +422,7 @@ TEST(BadFileCreator, FileThatCannotBeWrittenIsReportedWithTheRowsLost) {
             reported = reported || line.startsWith(lost);
         EXPECT_TRUE(reported) << c.Name << errorLog.Lines.join('\n').toStdString();
         if (!c.FolderInTheWay)
-            EXPECT_EQ(ReadBytes(copy.Reader.BadFile), QByteArray(c.File)) << c.Name;
+            EXPECT_EQ(ReadWholeBytes(copy.Reader.BadFile), QByteArray(c.File)) << c.Name;
         EXPECT_EQ(copy.Converter.Status().ErrorCount, 10) << c.Name;
     }
 }

@@ -11,6 +11,7 @@
 #include "engine/USqlWriter.h"
 #include "engine/UValuesArrayExecutor.h"
 #include "support/UQtPrint.h"
+#include "support/UTestFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -67,11 +68,6 @@ public:
     void SelectWriteMode() override { SetWriteMode(Mode); }
     QString Mode;
 };
-
-QString ReadText(const QString& fileName) {
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
 
 std::string Rows(TTestDatabase& db, const std::string& sql) {
     std::string text;
@@ -188,7 +184,7 @@ TEST(DBWriters, SqlFileLayout) {
     writer.SetEncoding(QStringLiteral("UTF-8"));
     f.Attach(writer);
     f.Copy(writer);
-    EXPECT_EQ(ReadText(dir.filePath("out.sql")),
+    EXPECT_EQ(ReadWholeFile(dir.filePath("out.sql")),
               "delete from \"public\".\"acct\";\r\n"
               "insert into \"public\".\"acct\" (\"id\",\"name\",\"amount\",\"seen\") overriding system value \r\n"
               "  values ('2','TWO','20.50','1900-01-01') ;\r\n"
@@ -418,11 +414,8 @@ TEST(DBWriters, PostgresWriterChoosesItsWriteMode) {
         writer->AfterWork();
     }
     QTemporaryDir dir;
-    QFile config(dir.filePath("config.ini"));
-    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-    config.write("[DBWrite]\r\nUseCopy=0\r\n");
-    config.close();
-    TConfigSettings::LoadFrom(config.fileName());
+    ASSERT_TRUE(WriteWholeFile(dir.filePath("config.ini"), "[DBWrite]\r\nUseCopy=0\r\n"));
+    TConfigSettings::LoadFrom(dir.filePath("config.ini"));
     f.Describe("plain", "plain", "Append");
     std::unique_ptr<TUniDBWriter> writer = factory.NewWriter();
     f.Attach(*writer);
@@ -795,7 +788,7 @@ alter table dst add constraint not_1003 check (id <> 1003);
         TModeWriter writer{QString::fromLatin1(road.Mode)};
         f.Attach(writer);
         const TConvertStatus status = f.Copy(writer, 10);
-        rejected[road.Mode] = ReadText(DocumentsFolder() + QStringLiteral("/src_bad.csv"));
+        rejected[road.Mode] = ReadWholeFile(DocumentsFolder() + QStringLiteral("/src_bad.csv"));
         EXPECT_EQ(status.ErrorCount, 1);
         EXPECT_EQ(status.Written, 1205);
         EXPECT_EQ(status.WriteRoad, road.WriteRoad);

@@ -2,6 +2,7 @@
 #include "engine/UTxtWriter.h"
 #include "platform/UProcessSignals.h"
 #include "support/UQtPrint.h"
+#include "support/UTestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,11 +12,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-QByteArray ReadBytes(const QString& fileName) {
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 // Writes text lines through a flat file writer.
 class TLineWriter : public TFlatFileWriter {
@@ -53,7 +49,7 @@ TEST(FlatFileWriter, EncodingsByTheNamesUsersWrite) {
         writer.BeforeWork();
         writer.WriteText(text);
         writer.AfterWork();
-        EXPECT_EQ(ReadBytes(dir.filePath("out.txt")).toHex(' '), c.Expected.toHex(' '))
+        EXPECT_EQ(ReadWholeBytes(dir.filePath("out.txt")).toHex(' '), c.Expected.toHex(' '))
             << c.Encoding;
     }
 }
@@ -61,10 +57,7 @@ TEST(FlatFileWriter, EncodingsByTheNamesUsersWrite) {
 TEST(FlatFileWriter, UnknownEncodingTouchesNothing) {
     QTemporaryDir dir;
     const QString name = dir.filePath("out.sql");
-    QFile earlier(name);
-    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
-    earlier.write("earlier");
-    earlier.close();
+    ASSERT_TRUE(WriteWholeFile(name, "earlier"));
     TLineWriter writer;
     writer.SetEncoding(QStringLiteral("utf-9"));
     writer.SetFileName(name);
@@ -75,7 +68,7 @@ TEST(FlatFileWriter, UnknownEncodingTouchesNothing) {
         EXPECT_EQ(e.Message(), "\"utf-9\" is no encoding known here (UTF-8, UTF-8 + BOM, "
                                "Unicode, latin1, windows-1252, ...).");
     }
-    EXPECT_EQ(ReadBytes(name), "earlier");
+    EXPECT_EQ(ReadWholeBytes(name), "earlier");
     EXPECT_FALSE(QFile::exists(name + ".bak"));
 }
 
@@ -94,7 +87,7 @@ TEST(FlatFileWriter, CharacterTheEncodingLacksFailsTheWriteWithoutWritingIt) {
     }
     writer.WriteText(QStringLiteral("ok"));
     writer.AfterWork();
-    EXPECT_EQ(ReadBytes(dir.filePath("out.txt")), "caf\xE9;ok");
+    EXPECT_EQ(ReadWholeBytes(dir.filePath("out.txt")), "caf\xE9;ok");
 }
 
 TEST(FlatFileWriter, CreatesFoldersAndKeepsEarlierFileAsBackup) {
@@ -108,8 +101,8 @@ TEST(FlatFileWriter, CreatesFoldersAndKeepsEarlierFileAsBackup) {
         writer.WriteText(QString::fromLatin1(content));
         writer.AfterWork();
     }
-    EXPECT_EQ(ReadBytes(name), "third");
-    EXPECT_EQ(ReadBytes(name + ".bak"), "second");
+    EXPECT_EQ(ReadWholeBytes(name), "third");
+    EXPECT_EQ(ReadWholeBytes(name + ".bak"), "second");
 }
 
 TEST(FlatFileWriter, NameOfAFolderIsRefusedAndTheFolderStays) {
@@ -219,7 +212,7 @@ TEST(TxtWriter, QuotingHeaderAndNull) {
     writer.SetValue(2, QString());
     writer.Write();
     writer.AfterWork();
-    EXPECT_EQ(ReadBytes(dir.filePath("rows.csv")),
+    EXPECT_EQ(ReadWholeBytes(dir.filePath("rows.csv")),
               "\"id\",\"name\",\"note\"\r\n"
               "\"1\",\"say \"\"hi\"\" there\",\r\n"
               "\"2\",\"\",\"x\"\r\n"

@@ -9,6 +9,7 @@
 #include "engine/UPartRowDataReader.h"
 #include "engine/UUniDBReader.h"
 #include "support/UPgTestConnection.h"
+#include "support/UTestFiles.h"
 
 #include <chrono>
 #include <thread>
@@ -244,11 +245,8 @@ TEST(UniDBReader, ConvertFactoryMakesReadersWithTheConfiguredFetchRows) {
     auto conn = OpenTestConnection(db);
     factory.SetConnection(conn.get());
     QTemporaryDir dir;
-    QFile config(dir.filePath("config.ini"));
-    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-    config.write("[DBRead]\r\nReadBuffer=10000\r\n");
-    config.close();
-    TConfigSettings::LoadFrom(config.fileName());
+    ASSERT_TRUE(WriteWholeFile(dir.filePath("config.ini"), "[DBRead]\r\nReadBuffer=10000\r\n"));
+    TConfigSettings::LoadFrom(dir.filePath("config.ini"));
     auto reader = factory.NewReader();
     TConfigSettings::LoadFrom(dir.filePath("missing.ini"));
     EXPECT_EQ(reader->GetFetchRows(), 10000);

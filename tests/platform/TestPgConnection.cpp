@@ -11,10 +11,6 @@
 
 namespace {
 
-QString ScalarOf(TPgConnection& connection, const QString& sql, const TPgParams& params = {}) {
-    return connection.Exec(sql, params).Value(0, 0);
-}
-
 // A loopback port on which nothing listens.
 int ClosedPort() {
     int fd = socket(AF_INET, SOCK_STREAM, 0);

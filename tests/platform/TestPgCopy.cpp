@@ -5,14 +5,6 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-QString ScalarOf(TPgConnection& connection, const QString& sql) {
-    return connection.Exec(sql).Value(0, 0);
-}
-
-} // namespace
-
 TEST(PgCopy, RowsGoInAndComeOutExactly) {
     TTestDatabase db;
     auto connection = OpenTestConnection(db);

@@ -27,10 +27,6 @@ TReadout ReadAll(TPgQuery& query) {
     return out;
 }
 
-QString ScalarOf(TPgConnection& connection, const QString& sql) {
-    return connection.Exec(sql).Value(0, 0);
-}
-
 } // namespace
 
 TEST(PgQuery, StreamsLargeResultsInBlocks) {

@@ -1,5 +1,6 @@
 #include "app/UException.h"
 #include "platform/USshTunnel.h"
+#include "support/UTempHome.h"
 #include "support/UTestCluster.h"
 #include "support/UTestSshServer.h"
 
@@ -7,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <arpa/inet.h>
 #include <functional>
 #include <gtest/gtest.h>
@@ -29,17 +29,7 @@ const char* const OtherKey =
 // between tests that run at the same time.
 class SshTunnelTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(FHome.isValid());
-        FOldHome = qgetenv("HOME");
-        FOldData = qgetenv("XDG_DATA_HOME");
-        qputenv("HOME", FHome.path().toUtf8());
-        qputenv("XDG_DATA_HOME", (FHome.path() + "/data").toUtf8());
-    }
-    void TearDown() override {
-        qputenv("HOME", FOldHome);
-        qputenv("XDG_DATA_HOME", FOldData);
-    }
+    void SetUp() override { ASSERT_FALSE(FHome.Path().isEmpty()); }
 
     static TSshTunnelOptions ToDatabase() {
         const auto& ssh = TestSshServer();
@@ -72,8 +62,7 @@ protected:
     }
 
 private:
-    QTemporaryDir FHome;
-    QByteArray FOldHome, FOldData;
+    TTempHome FHome;
 };
 
 using TConn = std::unique_ptr<PGconn, decltype(&PQfinish)>;

@@ -4,6 +4,7 @@
 #include "support/USessionDatabases.h"
 #include "support/USessionTestFiles.h"
 #include "support/UTempHome.h"
+#include "support/UTestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -73,11 +74,8 @@ TEST(BatchFileText, EveryPathIsOneShellWord) {
         EXPECT_EQ(options.BatchFileText(), c.Text);
 
         QTemporaryDir dir;
-        QFile script(dir.filePath("check.sh"));
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write(options.BatchFileText().toUtf8());
-        script.close();
-        const TShellRun check = RunShell("/bin/sh", {"-n", script.fileName()});
+        ASSERT_TRUE(WriteWholeFile(dir.filePath("check.sh"), options.BatchFileText().toUtf8()));
+        const TShellRun check = RunShell("/bin/sh", {"-n", dir.filePath("check.sh")});
         EXPECT_EQ(check.ExitCode, 0) << check.Output.toStdString();
     }
 }

@@ -2,6 +2,7 @@
 #include "support/USessionDatabases.h"
 #include "support/USessionTestFiles.h"
 #include "support/UTempHome.h"
+#include "support/UTestFiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -91,16 +92,11 @@ public:
     }
     void WriteConfig(const char* text) {
         QDir().mkpath(FHome.Path() + "/data/Rowferry");
-        QFile config(FHome.Path() + "/data/Rowferry/config.ini");
-        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-        config.write(text);
+        ASSERT_TRUE(WriteWholeFile(FHome.Path() + "/data/Rowferry/config.ini", text));
     }
 
     TRowferryRun Run(const QString& load, const std::function<void(qint64)>& during) {
-        const QString session =
-            WriteSessionFile(FDir, "copy.uld",
-                             "[Load]\n" + load + LogonSection("SourceDB", FSource) +
-                                 LogonSection("TargetDB", FTarget));
+        const QString session = WriteLoadSession(FDir, "copy.uld", load, FSource, FTarget);
         // A run that hangs is killed, so the test fails instead of waiting for ever.
         return RunRowferry({"session=" + session}, FDir.filePath("run.log"), during, 120000);
     }

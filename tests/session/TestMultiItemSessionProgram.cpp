@@ -13,9 +13,7 @@ namespace {
 class MultiItemProgram : public ::testing::Test {
 protected:
     QString Session(const QString& name, const QString& load) const {
-        return WriteSessionFile(FDir, name,
-                                "[Load]\n" + load + LogonSection("SourceDB", FSource) +
-                                    LogonSection("TargetDB", FTarget));
+        return WriteLoadSession(FDir, name, load, FSource, FTarget);
     }
     TRowferryRun Run(const QString& session) const {
         return RunRowferry({"session=" + session}, FDir.filePath("run.log"));

@@ -22,9 +22,7 @@ std::optional<std::string> V(const char* text) {
 class SessionFaults : public ::testing::Test {
 protected:
     QString Session(const QString& name, const QString& load) const {
-        return WriteSessionFile(FDir, name,
-                                "[Load]\n" + load + LogonSection("SourceDB", FSource) +
-                                    LogonSection("TargetDB", FTarget));
+        return WriteLoadSession(FDir, name, load, FSource, FTarget);
     }
     TRowferryRun Run(const QStringList& arguments) const {
         return RunRowferry(arguments, FDir.filePath("run.log"));

@@ -34,9 +34,7 @@ protected:
     }
 
     QString Session(const QString& name, const QString& load) const {
-        return WriteSessionFile(FDir, name,
-                                "[Load]\n" + load + LogonSection("SourceDB", FSource) +
-                                    LogonSection("TargetDB", FTarget));
+        return WriteLoadSession(FDir, name, load, FSource, FTarget);
     }
     // Runs the program; answers its exit status and keeps the log's messages.
     int Run(const QStringList& arguments) {

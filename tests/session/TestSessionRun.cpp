@@ -8,6 +8,7 @@
 #include "support/USessionDatabases.h"
 #include "support/USessionTestFiles.h"
 #include "support/UTempSettings.h"
+#include "support/UTestFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -171,10 +172,7 @@ TEST_F(SessionRun, ErrorLimitStopsTheItemAndKeepsTheRowsBeforeIt) {
         " from generate_series(1, 10) g");
     FDbs.TargetDb.Exec(
         "create table positive (id int primary key, amount int check (amount >= 0))");
-    QFile config(FDir.filePath("config.ini"));
-    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-    config.write("[DBWrite]\r\nUseCopy=0\r\n");
-    config.close();
+    ASSERT_TRUE(WriteWholeFile(FDir.filePath("config.ini"), "[DBWrite]\r\nUseCopy=0\r\n"));
     const struct {
         const char* Config;
         TRows Rows;

@@ -16,3 +16,7 @@ std::unique_ptr<TPgConnection> OpenTestConnection(const TTestDatabase& db) {
     connection->Open();
     return connection;
 }
+
+QString ScalarOf(TPgConnection& connection, const QString& sql, const TPgParams& params) {
+    return connection.Exec(sql, params).Value(0, 0);
+}

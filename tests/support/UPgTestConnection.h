@@ -10,3 +10,5 @@
 TPgConnectParams TestConnectParams(const TTestDatabase& db);
 // An open connection to a test database.
 std::unique_ptr<TPgConnection> OpenTestConnection(const TTestDatabase& db);
+// The first value of the statement's first row.
+QString ScalarOf(TPgConnection& connection, const QString& sql, const TPgParams& params = {});

@@ -4,6 +4,7 @@
 #include "app/UDBConvertGlobalStore.h"
 #include "app/UDBGlobalStore.h"
 #include "db/UDBLogon.h"
+#include "support/USessionTestFiles.h"
 
 QStringList LogonParams(const TTestDatabase& db) {
     const TTestServer& server = TestServer();
@@ -20,6 +21,13 @@ QString LogonSection(const QString& section, const TTestDatabase& db) {
                           "PasswordEncrypted=0\nPassword=%6\n")
         .arg(section, server.Host, QString::number(server.Port), db.Name(), server.User,
              server.Password);
+}
+
+QString WriteLoadSession(const QTemporaryDir& dir, const QString& name, const QString& load,
+                         const TTestDatabase& source, const TTestDatabase& target) {
+    return WriteSessionFile(dir, name,
+                            QStringLiteral("[Load]\n") + load + LogonSection("SourceDB", source) +
+                                LogonSection("TargetDB", target));
 }
 
 TSessionDatabases::TClassesRegistered::TClassesRegistered() {

@@ -10,6 +10,7 @@
 
 #include "support/UGuiTest.h"
 #include "support/UQtPrint.h"
+#include "support/UTestFiles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -103,10 +104,7 @@ TEST_F(MainWindow, SqlWindowsOpenInTabsAndLogoffClosesThemAndEmptiesTheTrees) {
     EXPECT_TRUE(Window->findChild<QToolButton*>("btnWizard")->isEnabled());
     QTemporaryDir folder;
     const QString script = folder.filePath("counts.sql");
-    QFile file(script);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("select count(*) from shop.orders;\n");
-    file.close();
+    ASSERT_TRUE(WriteWholeFile(script, "select count(*) from shop.orders;\n"));
     Dialogs->AnswerFile(script);
 
     Action("actQuerySource")->trigger();

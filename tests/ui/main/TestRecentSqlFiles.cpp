@@ -6,6 +6,7 @@
 
 #include "support/UGuiTest.h"
 #include "support/UQtPrint.h"
+#include "support/UTestFiles.h"
 
 #include <QAction>
 #include <QFile>
@@ -42,10 +43,7 @@ protected:
 TEST_F(RecentSqlFiles, AFileOpenedOnceOpensAgainFromTheFileMenuOnTheSource) {
     QTemporaryDir folder;
     const QString script = folder.filePath("counts.sql");
-    QFile file(script);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("select count(*) from shop.orders;\n");
-    file.close();
+    ASSERT_TRUE(WriteWholeFile(script, "select count(*) from shop.orders;\n"));
     const QString missing = folder.filePath("gone.sql");
     TSqlMruList().Add(missing);
     EXPECT_EQ(Recent()->actions().size(), 1);
