@@ -274,9 +274,7 @@ void TDBConvertCmdLineProcessor::LogConnections() const {
         const TPgConnection* connection = factory ? factory->GetConnection() : nullptr;
         if (!connection)
             return QString();
-        const TPgConnectParams& params = connection->Params();
-        return params.User + QLatin1Char('@') + params.Host + QLatin1Char(':') +
-               QString::number(params.Port) + QLatin1Char('/') + params.Database;
+        return connection->Address();
     };
     if (FSourceDBFactory)
         Log().Info(QStringLiteral("Source DB: ") + describe(FSourceDBFactory));

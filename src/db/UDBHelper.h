@@ -41,6 +41,12 @@ public:
     // Words after an insert's column list that let copied values into identity
     // columns a target generates by itself; empty where no such words exist.
     virtual QString InsertValuesOverride() const { return {}; }
+    // GetUpsertSql as a statement whose one row tells the rows it updated and inserted;
+    // empty where the dialect has none.
+    virtual QString GetCountingUpsertSql(const QString&, const QString&, const QStringList&,
+                                         const QStringList&, const QString&) const {
+        return {};
+    }
 
     // The trimmed table quoted, after the trimmed schema quoted and "." when there is one.
     QString GetFullTableName(const QString& schema, const QString& table) const;

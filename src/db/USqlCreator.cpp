@@ -281,7 +281,7 @@ QStringList TSqlCreator::NamesInTemplate() const {
     return names;
 }
 
-TStatementTemplate TSqlCreator::BuildTemplate(bool insertOnly, bool prepare) {
+TStatementTemplate TSqlCreator::BuildTemplate(bool insertOnly, bool prepare, bool counting) {
     if (prepare || FFields.empty())
         Prepare();
     const QChar marker = TStatementTemplate::FreeMarker(NamesInTemplate());
@@ -312,8 +312,12 @@ TStatementTemplate TSqlCreator::BuildTemplate(bool insertOnly, bool prepare) {
         for (const QString& name : names)
             if (name.compare(key, Qt::CaseInsensitive) == 0)
                 key = name;
-        text =
-            Helper().GetUpsertSql(FTableStruct->Schema, FTableStruct->TableName, slots, names, key);
+        if (counting)
+            text = Helper().GetCountingUpsertSql(FTableStruct->Schema, FTableStruct->TableName,
+                                                 slots, names, key);
+        if (text.isEmpty())
+            text = Helper().GetUpsertSql(FTableStruct->Schema, FTableStruct->TableName, slots,
+                                         names, key);
     } else {
         text = GetInsertHead() + QStringLiteral(" (") + slots.join(QLatin1Char(',')) +
                QStringLiteral(") ");
@@ -327,6 +331,10 @@ TStatementTemplate TSqlCreator::GetTemplate() {
 
 TStatementTemplate TSqlCreator::GetTemplateKeepingFormats() {
     return BuildTemplate(false, false);
+}
+
+TStatementTemplate TSqlCreator::GetCountingTemplate(bool keepFormats) {
+    return BuildTemplate(false, !keepFormats, true);
 }
 
 QString TSqlCreator::GetTemplateText() {

@@ -66,6 +66,9 @@ public:
     // of a copy: the formats detected from earlier values stay. Prepares only when
     // nothing is prepared.
     TStatementTemplate GetTemplateKeepingFormats();
+    // GetTemplate, or GetTemplateKeepingFormats, with an upsert whose one result row
+    // tells the rows it updated and inserted, where the dialect has one.
+    TStatementTemplate GetCountingTemplate(bool keepFormats);
     // The same with ":" + parameter name in every slot, for messages and logs.
     QString GetTemplateText();
     // The multi-row insert: the head up to and with "values", and the row "(…) ".
@@ -145,7 +148,7 @@ private:
     std::optional<QString> NumberValue(int index, const QString& value);
     std::optional<QString> BooleanValue(const QString& value);
     // The template text of the load type with a slot marker per field.
-    TStatementTemplate BuildTemplate(bool insertOnly, bool prepare = true);
+    TStatementTemplate BuildTemplate(bool insertOnly, bool prepare = true, bool counting = false);
     QStringList NamesInTemplate() const;
     // "(" + the quoted field names + ")".
     QString QuotedFieldList();

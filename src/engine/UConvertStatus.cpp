@@ -2,6 +2,12 @@
 
 #include "engine/UTickCount.h"
 
+QString TConvertStatus::KeyedCountsText() const {
+    if (Updated < 0 || Inserted < 0)
+        return {};
+    return QStringLiteral("%1 rows updated, %2 inserted.").arg(Updated).arg(Inserted);
+}
+
 double TConvertStatus::Elapsed() const {
     return TickCount() - StartTick;
 }
@@ -14,6 +20,8 @@ void TConvertStatus::Start() {
     Current = 0;
     Written = 0;
     ErrorCount = 0;
+    Updated = -1;
+    Inserted = -1;
     Stopped = false;
     Failed = false;
     RolledBack = false;

@@ -17,6 +17,10 @@ public:
     int Written = 0;
     // Records that failed, each refused record of a batch included.
     int ErrorCount = 0;
+    // Target rows that Update and Upsert updated and inserted; -1 when unknown or the
+    // load type is another.
+    int Updated = -1;
+    int Inserted = -1;
     double StartTick = 0;
     double EndTick = 0;
     // Set when the loop stopped itself at the error limit.
@@ -45,6 +49,9 @@ public:
         return QStringLiteral("The target table is left as it was: what this item wrote was "
                               "rolled back.");
     }
+
+    // "<u> rows updated, <i> inserted." for Update and Upsert; empty when unknown.
+    QString KeyedCountsText() const;
 
     double Elapsed() const;
     // Every record came through: no error, no stop, no failure.

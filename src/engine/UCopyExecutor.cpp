@@ -70,6 +70,8 @@ void TCopyExecutor::Start() {
     FRejected.clear();
     FFailureText.clear();
     FStoredRows = 0;
+    FUpdatedRows = 0;
+    FInsertedRows = 0;
     FReplayedChunks = 0;
     FChunksWritten = 0;
     FChunkRowLimit = FirstChunkRows;
@@ -275,6 +277,7 @@ void TCopyExecutor::EndChunk() {
         FPump->End();
         FPump.reset();
         FCopiedRows = FChunkRows;
+        CountChunkRows(0, 0);
         ChunkCopied();
         CloseChunkTransaction(true);
     } catch (const TException& error) {
@@ -282,6 +285,7 @@ void TCopyExecutor::EndChunk() {
         return;
     }
     FStoredRows += FChunkRows;
+    TakeChunkCounts();
     ++FChunksWritten;
     // Every COPY costs the target a fresh start and the copy a pause while the target
     // finishes the chunk, so until one is refused a chunk takes all it may.
@@ -371,6 +375,7 @@ bool TCopyExecutor::CopyRows(int first, int last) {
             copy.PutData(BinaryCopyTrailer());
         copy.End();
         FCopiedRows = last - first;
+        CountChunkRows(0, 0);
         ChunkCopied();
         CloseChunkTransaction(true);
     } catch (const TException& error) {
@@ -382,6 +387,7 @@ bool TCopyExecutor::CopyRows(int first, int last) {
         return false;
     }
     FStoredRows += last - first;
+    TakeChunkCounts();
     return true;
 }
 
@@ -437,10 +443,14 @@ void TCopyExecutor::WriteThroughStatements(int first, int last) {
     road->Start();
     // What the road stored counts even when the connection goes on the way.
     struct TStoredCount {
-        int& Total;
+        TCopyExecutor& Copy;
         const TDBWriteExecutor& Road;
-        ~TStoredCount() { Total += Road.StoredRows(); }
-    } stored{FStoredRows, *road};
+        ~TStoredCount() {
+            Copy.FStoredRows += Road.StoredRows();
+            Copy.FUpdatedRows += Road.UpdatedRows();
+            Copy.FInsertedRows += Road.InsertedRows();
+        }
+    } stored{*this, *road};
     auto collect = [&] {
         for (TRejectedRow& row : road->TakeRejectedRows())
             FRejected.push_back(std::move(row));
@@ -477,6 +487,17 @@ void TCopyExecutor::WriteThroughStatements(int first, int last) {
     collect();
     if (!road->FailureText().isEmpty())
         FFailureText = road->FailureText();
+}
+
+void TCopyExecutor::CountChunkRows(int updated, int inserted) {
+    FChunkUpdated = updated;
+    FChunkInserted = inserted;
+}
+
+// The chunk's counts hold once it is committed.
+void TCopyExecutor::TakeChunkCounts() {
+    FUpdatedRows += std::exchange(FChunkUpdated, 0);
+    FInsertedRows += std::exchange(FChunkInserted, 0);
 }
 
 void TCopyExecutor::ClearChunk() {

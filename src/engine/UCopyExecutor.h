@@ -71,6 +71,8 @@ protected:
     int ChunkRows() const { return FCopiedRows; }
     // Drops an unfinished chunk: ends its COPY and rolls it back.
     void AbandonChunk();
+    // The rows ChunkCopied updated and inserted, which count once the chunk commits.
+    void CountChunkRows(int updated, int inserted);
 
 private:
     // A value whose source text differs from what was copied (a null marker, a number
@@ -99,6 +101,7 @@ private:
     void ReplayRows(int first, int last);
     bool CopyRows(int first, int last);
     void WriteThroughStatements(int first, int last);
+    void TakeChunkCounts();
     void ClearChunk();
 
     std::unique_ptr<TPgCopyPump> FPump;
@@ -113,6 +116,8 @@ private:
     int FChunksWritten = 0;
     int FChunkRowLimit = FirstChunkRows;
     int FCopiedRows = 0;
+    int FChunkUpdated = 0;
+    int FChunkInserted = 0;
     std::vector<TChangedValue> FChanged;
     std::vector<std::optional<QString>> FValues;
     // Values taken as the source's UTF-8 text; an empty slot uses FValues.

@@ -52,6 +52,10 @@ public:
     // Records stored by statements that succeeded: committed, or inside the caller's
     // transaction when there is one.
     int StoredRows() const { return FStoredRows; }
+    // Target rows that Update and Upsert statements updated and inserted, counted as
+    // StoredRows is; a row updated by two records counts twice.
+    int UpdatedRows() const { return FUpdatedRows; }
+    int InsertedRows() const { return FInsertedRows; }
 
 protected:
     TPgConnection& Connection() const;
@@ -71,6 +75,8 @@ protected:
 
     QString FFailureText;
     int FStoredRows = 0;
+    int FUpdatedRows = 0;
+    int FInsertedRows = 0;
     TPgConnection* FConnection = nullptr;
     int FBatchSize = 0;
     QStringList FFieldNames;

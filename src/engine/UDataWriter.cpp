@@ -87,6 +87,14 @@ bool TDataWriter::RolledBack() const {
     return false;
 }
 
+int TDataWriter::UpdatedRows() const {
+    return -1;
+}
+
+int TDataWriter::InsertedRows() const {
+    return -1;
+}
+
 QString TextOfRawValue(QByteArrayView text, bool isNull) {
     if (isNull)
         return QString();

@@ -86,6 +86,10 @@ public:
     virtual void FlushWork();
     // True when the last work was rolled back as a whole: the target is as it was.
     virtual bool RolledBack() const;
+    // Target rows that the work's Update or Upsert updated and inserted, counted as
+    // StoredRows is; -1 when the writer cannot tell or the load type is another.
+    virtual int UpdatedRows() const;
+    virtual int InsertedRows() const;
 
     QString Describe() const;
 };

@@ -293,6 +293,7 @@ void TGridDataConverter::EndConvert() {
     if (FBadFile->HasContent())
         IndexError(QStringLiteral("Please see the Bad File: ") + FBadFile->FileName() +
                    QLatin1Char('.'));
+    TakeKeyedCounts();
     TIterativeConverter::EndConvert();
 }
 
@@ -322,6 +323,14 @@ void TGridDataConverter::TakeStoredRows() {
     const int stored = FWriter ? FWriter->StoredRows() : -1;
     if (stored >= 0)
         Status().Current = std::max(0, stored - FStoredBefore);
+    TakeKeyedCounts();
+}
+
+// Items that share a writer cannot tell their own part: a chunk may hold records of two.
+void TGridDataConverter::TakeKeyedCounts() {
+    const bool own = FWriter && FItem && !FItem->SharedDestination();
+    Status().Updated = own ? FWriter->UpdatedRows() : -1;
+    Status().Inserted = own ? FWriter->InsertedRows() : -1;
 }
 
 void TGridDataConverter::Finalize() {

@@ -44,6 +44,7 @@ private:
     void OfferBinaryRows();
     void TakeTotal();
     void TakeStoredRows();
+    void TakeKeyedCounts();
     void TakeWriterOutcome(const TWriteOutcome& outcome);
     bool StartsWriter() const;
     bool FinishesWriter() const;

@@ -9,6 +9,8 @@
 #include "engine/UOneByOneExecutor.h"
 #include "platform/UPgConnection.h"
 
+#include <algorithm>
+
 namespace {
 // A column name of the temporary table that no field has.
 QString UnusedName(const QString& base, const QStringList& fields) {
@@ -132,8 +134,19 @@ TPgResult TKeyedCopyExecutor::Run(const QString& sql, bool guarded) {
 
 void TKeyedCopyExecutor::ChunkCopied() {
     const int rounds = Rounds();
+    int updated = 0;
+    int inserted = 0;
+    auto write = [&](const QString& roundFilter) {
+        const TPgResult result = Run(WriteSql(roundFilter), false);
+        if (!FUpsert) {
+            updated += int(std::max<qint64>(0, result.RowsAffected()));
+            return;
+        }
+        updated += result.Value(0, 0).toInt();
+        inserted += result.Value(0, 1).toInt();
+    };
     if (rounds <= 1) {
-        Run(WriteSql({}), false);
+        write({});
     } else {
         // Each round is a few statements; past a point one statement per record is fewer.
         if (rounds > PlainRounds && qsizetype(rounds) * 4 > ChunkRows()) {
@@ -145,13 +158,13 @@ void TKeyedCopyExecutor::ChunkCopied() {
         }
         const QString index = NumberRounds(rounds);
         for (int round = 1; round <= rounds; ++round)
-            Run(WriteSql(QStringLiteral("s.") + Helper().QuoteName(FRound) + QStringLiteral(" = ") +
-                         QString::number(round)),
-                false);
+            write(QStringLiteral("s.") + Helper().QuoteName(FRound) + QStringLiteral(" = ") +
+                  QString::number(round));
         if (!index.isEmpty())
             Run(QStringLiteral("drop index ") + index, false);
     }
     Run(QStringLiteral("truncate table ") + FTemp, false);
+    CountChunkRows(updated, inserted);
 }
 
 // How often the most repeated key comes in the chunk; 0 when every key is NULL.
@@ -188,7 +201,7 @@ QString TKeyedCopyExecutor::NumberRounds(int rounds) {
 
 // Updates the target rows of the round's keys; an upsert then inserts, in the order
 // they came, the round's records whose key updated no row, as each record's own
-// statement does.
+// statement does, and answers with the rows it updated and inserted.
 QString TKeyedCopyExecutor::WriteSql(const QString& roundFilter) const {
     const TDBHelper& helper = Helper();
     const QString table = SqlCreator().GetFullTableName();
@@ -209,11 +222,13 @@ QString TKeyedCopyExecutor::WriteSql(const QString& roundFilter) const {
     if (!FUpsert)
         return update;
     return QStringLiteral("with updated as (") + update + QStringLiteral(" returning t.") + key +
-           QStringLiteral(")\r\ninsert into ") + table + QStringLiteral(" (") +
+           QStringLiteral("),\r\ninserted as (insert into ") + table + QStringLiteral(" (") +
            helper.JoinQuotedNames(FFields) + QStringLiteral(") ") + helper.InsertValuesOverride() +
            QStringLiteral("select ") + values.join(QStringLiteral(", ")) +
            QStringLiteral(" from ") + FTemp +
            QStringLiteral(" s where not exists (select 1 from updated u where u.") + key +
            QStringLiteral(" = s.") + key + QStringLiteral(")") + also +
-           QStringLiteral(" order by s.") + helper.QuoteName(FSeq);
+           QStringLiteral(" order by s.") + helper.QuoteName(FSeq) +
+           QStringLiteral(" returning 1)\r\nselect (select count(*) from updated), (select "
+                          "count(*) from inserted)");
 }

@@ -51,6 +51,8 @@ void TLogConvertOutputer::HandleEnd(const TConvertStatus& status) {
         summary += QStringLiteral(".  ") + QString::number(status.ErrorCount) +
                    QStringLiteral(" rows can not convert.");
     Output(summary);
+    if (!status.KeyedCountsText().isEmpty())
+        Output(status.KeyedCountsText());
     if (status.RolledBack)
         Output(TConvertStatus::RolledBackText());
 }

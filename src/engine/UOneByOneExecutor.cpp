@@ -4,6 +4,7 @@
 #include "app/ULogger.h"
 #include "db/UDBUtil.h"
 #include "db/USqlCreator.h"
+#include "engine/UDBTableStruct.h"
 #include "engine/UExceptionMessage.h"
 #include "platform/UPgConnection.h"
 
@@ -26,8 +27,12 @@ void TOneByOneExecutor::Start() {
     Deallocate();
     TSqlCreator& creator = SqlCreator();
     creator.SetLiteralStyle(TLiteralStyle::StandardStrings);
-    const TStatementTemplate statement =
-        FMidCopy ? creator.GetTemplateKeepingFormats() : creator.GetTemplate();
+    const TStatementTemplate statement = creator.GetCountingTemplate(FMidCopy);
+    const QString loadType =
+        creator.TableStruct() ? creator.TableStruct()->LoadType.toLower() : QString();
+    FCounts = loadType == QLatin1String("update")   ? TCounts::Updated
+              : loadType == QLatin1String("upsert") ? TCounts::UpdatedAndInserted
+                                                    : TCounts::None;
     QStringList slots;
     for (int i = 0; i < creator.FieldCount(); ++i)
         slots << creator.ParamSlot(i);
@@ -43,6 +48,8 @@ void TOneByOneExecutor::Start() {
     }
     FStatementName = name;
     FStoredRows = 0;
+    FUpdatedRows = 0;
+    FInsertedRows = 0;
     FValues.assign(size_t(creator.FieldCount()), std::nullopt);
 }
 
@@ -70,8 +77,9 @@ void TOneByOneExecutor::Write(int row) {
     TPgParams params;
     for (const std::optional<QString>& value : FValues)
         params.Add(value);
+    TPgResult result;
     try {
-        Execute([&] { return Connection().ExecPrepared(FStatementName, params); });
+        result = Execute([&] { return Connection().ExecPrepared(FStatementName, params); });
     } catch (const std::exception& error) {
         if (row <= LoggedDateRows && !FDateText.isEmpty())
             TLog::GetLogger().Error(QStringLiteral("In TUniDBWriter.Write, All Date: ") +
@@ -82,7 +90,20 @@ void TOneByOneExecutor::Write(int row) {
         throw TException(FFailureText, failure ? failure->SqlState() : QString());
     }
     ++FStoredRows;
+    CountKeyedRows(result);
     ClearRecord();
+}
+
+// An update's tag tells the rows it updated; the counting upsert answers with a row.
+void TOneByOneExecutor::CountKeyedRows(const TPgResult& result) {
+    if (FCounts == TCounts::Updated) {
+        FUpdatedRows += int(std::max<qint64>(0, result.RowsAffected()));
+    } else if (FCounts == TCounts::UpdatedAndInserted) {
+        if (result.RowCount() != 1 || result.FieldCount() != 2)
+            throw TException(QStringLiteral("The upsert told no count of its rows"));
+        FUpdatedRows += result.Value(0, 0).toInt();
+        FInsertedRows += result.Value(0, 1).toInt();
+    }
 }
 
 void TOneByOneExecutor::Finish() {

@@ -24,9 +24,14 @@ public:
     void SetMidCopy(bool midCopy) { FMidCopy = midCopy; }
 
 private:
+    // What the load type's statement tells of the rows it wrote.
+    enum class TCounts { None, Updated, UpdatedAndInserted };
+
     void Deallocate();
+    void CountKeyedRows(const TPgResult& result);
 
     bool FMidCopy = false;
+    TCounts FCounts = TCounts::None;
     int FCurrentRow = -1;
     // The date values of the current record, logged when one of the first records fails.
     QString FDateText;

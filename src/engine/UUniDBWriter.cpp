@@ -46,6 +46,8 @@ void TUniDBWriter::BeforeWork() {
     FRejectedAtFinish.clear();
     FLastFailure.clear();
     FStoredAtFinish = 0;
+    FUpdatedAtFinish = 0;
+    FInsertedAtFinish = 0;
     FRolledBack = false;
     FBroken = false;
     if (FieldNames().isEmpty())
@@ -222,7 +224,7 @@ void TUniDBWriter::AfterWork() {
             for (TRejectedRow& row : executor->TakeRejectedRows())
                 FRejectedAtFinish.push_back(std::move(row));
             FLastFailure = executor->FailureText();
-            FStoredAtFinish = executor->StoredRows();
+            KeepCounts(*executor);
         };
         try {
             Guard([&] { executor->Finish(); });
@@ -250,7 +252,7 @@ void TUniDBWriter::AfterWork() {
 
 void TUniDBWriter::AbandonWork() {
     if (FExecutor)
-        FStoredAtFinish = FExecutor->StoredRows();
+        KeepCounts(*FExecutor);
     // Its destructor drops an unfinished chunk.
     FExecutor.reset();
     RollBack();
@@ -302,6 +304,33 @@ QString TUniDBWriter::WriteRoad() const {
 
 bool TUniDBWriter::TargetLost() const {
     return FBroken || (FConnection && !FConnection->IsConnected());
+}
+
+void TUniDBWriter::KeepCounts(const TDBWriteExecutor& executor) {
+    FStoredAtFinish = executor.StoredRows();
+    FUpdatedAtFinish = executor.UpdatedRows();
+    FInsertedAtFinish = executor.InsertedRows();
+}
+
+bool TUniDBWriter::Keyed() const {
+    const QString loadType = LoadType().toLower();
+    return loadType == QLatin1String("update") || loadType == QLatin1String("upsert");
+}
+
+int TUniDBWriter::UpdatedRows() const {
+    if (!Keyed())
+        return -1;
+    if (FInTransaction || FRolledBack)
+        return 0;
+    return FExecutor ? FExecutor->UpdatedRows() : FUpdatedAtFinish;
+}
+
+int TUniDBWriter::InsertedRows() const {
+    if (!Keyed())
+        return -1;
+    if (FInTransaction || FRolledBack)
+        return 0;
+    return FExecutor ? FExecutor->InsertedRows() : FInsertedAtFinish;
 }
 
 int TUniDBWriter::StoredRows() const {

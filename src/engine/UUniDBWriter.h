@@ -39,6 +39,8 @@ public:
     void StopWork() override;
     void FlushWork() override;
     bool RolledBack() const override { return FRolledBack; }
+    int UpdatedRows() const override;
+    int InsertedRows() const override;
 
     // Sets WriteMode; "one_by_one" here.
     virtual void SelectWriteMode();
@@ -64,6 +66,10 @@ private:
     bool Truncate();
     void RollBack();
     TDBWriteExecutor& Executor() const;
+    // Keeps the counts of the executor that goes.
+    void KeepCounts(const TDBWriteExecutor& executor);
+    // Update or Upsert, whose counts of updated and inserted rows mean something.
+    bool Keyed() const;
 
     TPgConnection* FConnection = nullptr;
     std::unique_ptr<TDBWriteExecutor> FExecutor;
@@ -72,6 +78,8 @@ private:
     std::vector<TRejectedRow> FRejectedAtFinish;
     QString FLastFailure;
     int FStoredAtFinish = 0;
+    int FUpdatedAtFinish = 0;
+    int FInsertedAtFinish = 0;
     // The work's own transaction is open (Replace).
     bool FInTransaction = false;
     bool FRolledBack = false;

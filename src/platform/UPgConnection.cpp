@@ -163,6 +163,17 @@ QString TPgConnection::ParameterStatus(const QString& name) const {
     return QString::fromUtf8(PQparameterStatus(FConn.get(), name.toUtf8().constData()));
 }
 
+QString TPgConnection::Address() const {
+    if (!FConn)
+        return FParams.User + QLatin1Char('@') + FParams.Host + QLatin1Char(':') +
+               (FParams.Port > 0 ? QString::number(FParams.Port) : QString()) +
+               QLatin1Char('/') + FParams.Database;
+    PGconn* conn = FConn.get();
+    return QString::fromUtf8(PQuser(conn)) + QLatin1Char('@') + QString::fromUtf8(PQhost(conn)) +
+           QLatin1Char(':') + QString::fromUtf8(PQport(conn)) + QLatin1Char('/') +
+           QString::fromUtf8(PQdb(conn));
+}
+
 void TPgConnection::RequireOpen() const {
     if (!FConn)
         throw TException(QStringLiteral("The database connection is not open."));

@@ -61,6 +61,10 @@ public:
     const QString& ServerVersionFull() const { return FServerVersionFull; }
     // A server parameter reported at start-up (server_encoding, TimeZone, ...); empty when unknown.
     QString ParameterStatus(const QString& name) const;
+    // "user@host:port/database" as libpq settled them for the open session (its
+    // defaults and environment filled what the parameters left out); the parameters
+    // when closed. Never a password.
+    QString Address() const;
 
     TPgResult Exec(const QString& sql, const TPgParams& params = {});
     void Prepare(const QString& name, const QString& sql, int paramCount = 0);

@@ -313,6 +313,8 @@ void TConvertSessionExecutor::HandleConvertFailure(const QString& message, const
     else if (written > 0)
         Output(QStringLiteral("Records written by this item before it failed: ") +
                QString::number(written));
+    if (!status.RolledBack && !status.KeyedCountsText().isEmpty())
+        Output(status.KeyedCountsText());
     FTotalRecords += written;
     FFailed << name;
     ++FFailedCount;

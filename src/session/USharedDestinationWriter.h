@@ -33,6 +33,8 @@ public:
     void StopWork() override;
     void FlushWork() override { FInner->FlushWork(); }
     bool RolledBack() const override { return FInner->RolledBack(); }
+    int UpdatedRows() const override { return FInner->UpdatedRows(); }
+    int InsertedRows() const override { return FInner->InsertedRows(); }
 
     bool Started() const { return FStarted; }
     // Begun and not finished: records may wait in the writer.

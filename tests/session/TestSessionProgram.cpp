@@ -187,17 +187,23 @@ TEST_F(SessionProgram, FilesItCreatesAreTheOwnersAlone) {
 }
 
 // A copy from the command line alone: shared logon parameters with a database for each side.
+// The port comes from PGPORT, and the log names the one libpq used.
 TEST_F(SessionProgram, SidesTakeTheirOwnLogonParameters) {
     const auto& server = TestServer();
     const QString session =
         WriteSessionFile(FDir, "plain.uld", "[Load]\nSourceTable=src\nDestTable=dst\nLoadType=1\n");
-    EXPECT_EQ(Run({"session=" + session, "postgres_server=" + server.Host,
-                   "postgres_port=" + QString::number(server.Port),
-                   "postgres_username=" + server.User, "postgres_password=" + server.Password,
-                   "source_database=" + FSource.Name(), "TARGET_DATABASE=" + FTarget.Name()}),
-              0)
-        << Log();
+    const QByteArray oldPort = qgetenv("PGPORT");
+    qputenv("PGPORT", QByteArray::number(server.Port));
+    const int status =
+        Run({"session=" + session, "postgres_server=" + server.Host,
+             "postgres_username=" + server.User, "postgres_password=" + server.Password,
+             "source_database=" + FSource.Name(), "TARGET_DATABASE=" + FTarget.Name()});
+    qputenv("PGPORT", oldPort);
+    EXPECT_EQ(status, 0) << Log();
     EXPECT_EQ(Target(), (TRows{{V("1"), V("a")}, {V("2"), std::nullopt}, {V("3"), V("")}}));
+    const QString address = server.User + "@" + server.Host + ":" + QString::number(server.Port);
+    EXPECT_GE(Find("[info]\tSource DB: " + address + "/" + FSource.Name()), 0) << Log();
+    EXPECT_GE(Find("[info]\tTarget DB: " + address + "/" + FTarget.Name()), 0) << Log();
 }
 
 // On a terminal a run draws a progress line over itself; through a pipe (cron, CI) it
@@ -298,4 +304,59 @@ TEST_F(SessionProgram, TextShapedValuesConvertAsTheValueNotesSay) {
                       std::nullopt},
                      {V("4"), V("12000"), std::nullopt, V("false"), std::nullopt, V("2.25")}}))
         << Log();
+}
+
+// Update and Upsert tell the rows they updated and inserted on each road they take, as
+// the target holds them: through COPY a first chunk of 100 records, then one of 150 that
+// the target refuses for one record, copied again in halves and the half holding that
+// record one statement per record; and one statement per record from the start. Key 40
+// is in the target twice: each record updates both rows.
+TEST_F(SessionProgram, UpdateAndUpsertTellTheRowsUpdatedAndInserted) {
+    FSource.Exec("create table keyed (id int primary key, name text);"
+                 "insert into keyed select g, case when g = 180 then 'bad' else 'new ' || g end"
+                 " from generate_series(1, 250) g");
+    const struct {
+        const char* Load;
+        bool Copy;
+        const char* Road;
+        int Updated;
+        int Inserted;
+    } cases[] = {
+        {"LoadType=2", true, "COPY into a temporary table, then UPDATE", 100, 0},
+        {"LoadType=3", true, "COPY into a temporary table, then UPDATE and INSERT", 100, 150},
+        {"LoadType=2", false, "one statement per record", 100, 0},
+        {"LoadType=3", false, "one statement per record", 100, 150},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Load) + (c.Copy ? " through COPY" : " without COPY"));
+        TTempHome home;
+        if (!c.Copy) {
+            ASSERT_TRUE(QDir().mkpath(home.Path() + "/data/Rowferry"));
+            QFile config(home.Path() + "/data/Rowferry/config.ini");
+            ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+            config.write("[DBWrite]\r\nUseCopy=0\r\n");
+        }
+        FTarget.Exec("drop table if exists kdst;"
+                     "create table kdst (id int, name text check (name <> 'bad'));"
+                     "insert into kdst select g, 'old' from generate_series(2, 200, 2) g;"
+                     "insert into kdst values (40, 'old'), (1000, 'old')");
+        const QString session =
+            Session("keyed.uld", QStringLiteral("SourceTable=keyed\nDestTable=kdst\nUpdateKey=id\n") +
+                                     c.Load + "\n");
+        Run({"session=" + session});
+        EXPECT_GE(FindStart(QStringLiteral("Written through ") + c.Road), 0) << Log();
+        EXPECT_GE(FindStart("249 records    Elapsed: "), 0) << Log();
+        const int updated = std::stoi(
+            FTarget.Scalar("select count(*) from kdst where name <> 'old' and id <= 200 and "
+                           "id % 2 = 0"));
+        const int inserted = std::stoi(FTarget.Scalar("select count(*) - 102 from kdst"));
+        EXPECT_EQ(updated, c.Updated);
+        EXPECT_EQ(inserted, c.Inserted);
+        EXPECT_GE(Find(QStringLiteral("%1 rows updated, %2 inserted.").arg(updated).arg(inserted)),
+                  0)
+            << Log();
+        EXPECT_EQ(FTarget.Scalar("select count(*) from kdst where name = 'bad' or id = 180 and "
+                                 "name <> 'old'"),
+                  "0");
+    }
 }

@@ -19,6 +19,27 @@ QString TPostgresDBHelper::GetUpsertSql(const QString& schema, const QString& ta
                                         const QStringList& placeholders,
                                         const QStringList& fieldNames,
                                         const QString& keyField) const {
+    const TUpsertParts parts = UpsertParts(schema, table, placeholders, fieldNames, keyField);
+    return QLatin1String("WITH upsert AS (") + parts.Update + QLatin1String(" RETURNING *)") +
+           QLatin1String("\r\n") + parts.Insert;
+}
+
+QString TPostgresDBHelper::GetCountingUpsertSql(const QString& schema, const QString& table,
+                                                const QStringList& placeholders,
+                                                const QStringList& fieldNames,
+                                                const QString& keyField) const {
+    const TUpsertParts parts = UpsertParts(schema, table, placeholders, fieldNames, keyField);
+    return QLatin1String("WITH upsert AS (") + parts.Update + QLatin1String(" RETURNING 1),") +
+           QLatin1String("\r\ninserted AS (") + parts.Insert + QLatin1String(" RETURNING 1)") +
+           QLatin1String("\r\nSELECT (SELECT count(*) FROM upsert), (SELECT count(*) FROM "
+                         "inserted)");
+}
+
+TPostgresDBHelper::TUpsertParts TPostgresDBHelper::UpsertParts(const QString& schema,
+                                                               const QString& table,
+                                                               const QStringList& placeholders,
+                                                               const QStringList& fieldNames,
+                                                               const QString& keyField) const {
     if (placeholders.size() != fieldNames.size())
         throw TException(QStringLiteral("Upsert needs one placeholder per field: %1 fields, %2 "
                                         "placeholders")
@@ -35,13 +56,12 @@ QString TPostgresDBHelper::GetUpsertSql(const QString& schema, const QString& ta
             assignments << QuoteName(fieldNames[i]) + QLatin1Char('=') + placeholders[i];
     QString keyCondition = QuoteName(keyField) + QLatin1Char('=') + placeholders[keyIndex];
     QString full = GetFullTableName(schema, table);
-    return QLatin1String("WITH upsert AS (UPDATE ") + full + QLatin1String(" SET ") +
-           assignments.join(QLatin1Char(',')) + QLatin1String(" WHERE ") + keyCondition +
-           QLatin1String(" RETURNING *)") + QLatin1String("\r\n") + QLatin1String("INSERT INTO ") +
-           full + QLatin1String(" (") + JoinQuotedNames(fieldNames) + QLatin1String(") ") +
-           InsertValuesOverride() + QLatin1String("SELECT ") +
-           placeholders.join(QLatin1Char(',')) +
-           QLatin1String(" WHERE NOT EXISTS (SELECT * FROM upsert)");
+    return {QLatin1String("UPDATE ") + full + QLatin1String(" SET ") +
+                assignments.join(QLatin1Char(',')) + QLatin1String(" WHERE ") + keyCondition,
+            QLatin1String("INSERT INTO ") + full + QLatin1String(" (") +
+                JoinQuotedNames(fieldNames) + QLatin1String(") ") + InsertValuesOverride() +
+                QLatin1String("SELECT ") + placeholders.join(QLatin1Char(',')) +
+                QLatin1String(" WHERE NOT EXISTS (SELECT * FROM upsert)")};
 }
 
 bool TPostgresDBHelper::HasStringToDateFunction() const {

@@ -20,4 +20,18 @@ public:
     QString InsertValuesOverride() const override {
         return QStringLiteral("overriding system value ");
     }
+    QString GetCountingUpsertSql(const QString& schema, const QString& table,
+                                 const QStringList& placeholders, const QStringList& fieldNames,
+                                 const QString& keyField) const override;
+
+private:
+    // The update of the rows with the record's key, and the insert of the record when
+    // it updated none.
+    struct TUpsertParts {
+        QString Update;
+        QString Insert;
+    };
+    TUpsertParts UpsertParts(const QString& schema, const QString& table,
+                             const QStringList& placeholders, const QStringList& fieldNames,
+                             const QString& keyField) const;
 };

@@ -65,6 +65,8 @@ void TProgressConvertOutputer::HandleEnd(const TConvertStatus& status) {
         summary += QStringLiteral(".    ") + status.SourceDesc + QStringLiteral(",    ") +
                    status.TargetDesc;
     summary += QStringLiteral(".    ");
+    if (!status.KeyedCountsText().isEmpty())
+        summary += status.KeyedCountsText() + QStringLiteral("    ");
     if (status.ErrorCount > 0)
         summary += QString::number(status.ErrorCount) + QStringLiteral(" rows can not convert.");
     QString error;
