@@ -317,20 +317,21 @@ bool TUniDBWriter::Keyed() const {
     return loadType == QLatin1String("update") || loadType == QLatin1String("upsert");
 }
 
-int TUniDBWriter::UpdatedRows() const {
+// Counted as StoredRows is.
+int TUniDBWriter::KeyedCount(int (TDBWriteExecutor::*count)() const, int atFinish) const {
     if (!Keyed())
         return -1;
     if (FInTransaction || FRolledBack)
         return 0;
-    return FExecutor ? FExecutor->UpdatedRows() : FUpdatedAtFinish;
+    return FExecutor ? (FExecutor.get()->*count)() : atFinish;
+}
+
+int TUniDBWriter::UpdatedRows() const {
+    return KeyedCount(&TDBWriteExecutor::UpdatedRows, FUpdatedAtFinish);
 }
 
 int TUniDBWriter::InsertedRows() const {
-    if (!Keyed())
-        return -1;
-    if (FInTransaction || FRolledBack)
-        return 0;
-    return FExecutor ? FExecutor->InsertedRows() : FInsertedAtFinish;
+    return KeyedCount(&TDBWriteExecutor::InsertedRows, FInsertedAtFinish);
 }
 
 int TUniDBWriter::StoredRows() const {

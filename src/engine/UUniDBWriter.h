@@ -70,6 +70,7 @@ private:
     void KeepCounts(const TDBWriteExecutor& executor);
     // Update or Upsert, whose counts of updated and inserted rows mean something.
     bool Keyed() const;
+    int KeyedCount(int (TDBWriteExecutor::*count)() const, int atFinish) const;
 
     TPgConnection* FConnection = nullptr;
     std::unique_ptr<TDBWriteExecutor> FExecutor;
