@@ -86,10 +86,10 @@ QString TCreateDestTableCommand::CleanTableName(const QString& name) const {
     return FCreator->CleanTableName(name);
 }
 
-QStringList TCreateDestTableCommand::CreateForeignKeys(const QString& sourceSchema,
-                                                      const TNameValueList& tables) {
+QList<TForeignKeyFailure> TCreateDestTableCommand::CreateForeignKeys(const QString& sourceSchema,
+                                                                     const TNameValueList& tables) {
     const TDBHelper& helper = FCreator->Helper();
-    QStringList failures;
+    QList<TForeignKeyFailure> failures;
     for (const TPendingKey& pending : std::exchange(FPendingKeys, {})) {
         const TDefinedForeignKey& key = pending.Key;
         const QString table = helper.GetFullTableName(pending.Schema, pending.Table);
@@ -110,8 +110,9 @@ QStringList TCreateDestTableCommand::CreateForeignKeys(const QString& sourceSche
         try {
             FCreator->Executor()->Execute(sql);
         } catch (const TException& e) {
-            failures << QLatin1String("Foreign key ") + key.Name + QLatin1String(" of ") + table +
-                            QLatin1String(" not made: ") + e.Message();
+            failures << TForeignKeyFailure{
+                pending.Table, QLatin1String("Foreign key ") + key.Name + QLatin1String(" of ") +
+                                   table + QLatin1String(" not made: ") + e.Message()};
         }
     }
     return failures;

@@ -39,8 +39,9 @@ public:
     QString CleanTableName(const QString& name) const;
     // The foreign keys of the tables made since the last call, for those that refer to a
     // table of sourceSchema among tables (source table -> target table); a key that
-    // refers elsewhere is reported as not made. Answers the failures, one message each.
-    QStringList CreateForeignKeys(const QString& sourceSchema, const TNameValueList& tables);
+    // refers elsewhere is reported as not made. Answers the failures.
+    QList<TForeignKeyFailure> CreateForeignKeys(const QString& sourceSchema,
+                                                const TNameValueList& tables);
     TTableCreator& Creator() const { return *FCreator; }
 
 private:

@@ -105,5 +105,9 @@ std::optional<QString> TSqlEditTarget::Update(TPgConnection& connection,
         throw TException(QStringLiteral("The row is no longer in %1.%2: it was changed or deleted "
                                         "since it was read.")
                              .arg(Schema, Table));
-    return result.IsNull(0, 0) ? std::nullopt : std::optional<QString>(result.Value(0, 0));
+    if (result.IsNull(0, 0))
+        return std::nullopt;
+    const QString stored = result.Value(0, 0);
+    // Empty text stays apart from NULL for the grid.
+    return stored.isEmpty() ? QString(QLatin1String("")) : stored;
 }

@@ -50,6 +50,12 @@ struct TDefinedForeignKey {
     QString Options;    // " MATCH FULL ON DELETE CASCADE DEFERRABLE ..."
 };
 
+// A foreign key that could not be made: the target table it belongs to and why.
+struct TForeignKeyFailure {
+    QString Table;
+    QString Message;
+};
+
 // A partition made with its partitioned table, named as in the source.
 struct TDefinedPartition {
     QString Name;

@@ -123,7 +123,7 @@ void TConvertSession::BeforeConvertAll() {
     FItemMapOptions->BeforeConvertAll();
 }
 
-QStringList TConvertSession::AfterConvertAll() {
+QList<TRunFailure> TConvertSession::AfterConvertAll() {
     return FItemMapOptions->AfterConvertAll();
 }
 

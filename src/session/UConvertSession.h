@@ -1,5 +1,6 @@
 #pragma once
 
+#include "session/UItemMapOptions.h"
 #include "session/UTaskSession.h"
 
 #include <QString>
@@ -13,7 +14,6 @@ class TConvertSessionObjectFactory;
 class TConvertTypeOptions;
 class TDataConvertModel;
 class TDestSetOptions;
-class TItemMapOptions;
 class TSourceSetOptions;
 
 // One copy job: its kind, source set, destination set, item map, row selection and
@@ -44,8 +44,8 @@ public:
     bool CanConvert() const;
     void AfterConvertOne(int index);
     void BeforeConvertAll();
-    // What still fails once every item has run, one message each.
-    QStringList AfterConvertAll();
+    // What still fails once every item has run.
+    QList<TRunFailure> AfterConvertAll();
     QString GetSourceName() const;
     QString GetDestName() const;
 

@@ -162,6 +162,7 @@ void TConvertSessionExecutor::Convert() {
     FFailedCount = 0;
     FFailed.clear();
     FSucceeded.clear();
+    FItemNames.clear();
     Report(QStringLiteral("Start Convert"));
     FWarnings = std::make_unique<TWarnings>();
     try {
@@ -217,6 +218,9 @@ void TConvertSessionExecutor::ConvertItem(int index) {
         ++FFailedCount;
         return;
     }
+    while (FItemNames.size() <= index)
+        FItemNames << QString();
+    FItemNames[index] = name;
     OutputWarnings();
     const TConvertStatus& status = FConverter->Status();
     const bool converts = FConvertSession->CanConvert();
@@ -265,19 +269,26 @@ void TConvertSessionExecutor::ConvertItem(int index) {
 }
 
 // What fails only once every item is in (links between the tables) leaves the run partly done.
+// A failure that belongs to an item leaves that item partly done.
 void TConvertSessionExecutor::FinishRun() {
     OutputWarnings();
-    QStringList failures;
+    QList<TRunFailure> failures;
     try {
         failures = FConvertSession->AfterConvertAll();
     } catch (const std::exception& error) {
-        failures << ExceptionMessage(error);
+        failures << TRunFailure{-1, ExceptionMessage(error)};
     }
-    for (const QString& failure : failures) {
-        Output(failure);
-        TLog::GetLogger().Error(failure);
+    bool ofNoItem = false;
+    for (const TRunFailure& failure : failures) {
+        Output(failure.Message);
+        TLog::GetLogger().Error(failure.Message);
+        const QString name = FItemNames.value(failure.Item);
+        if (name.isEmpty())
+            ofNoItem = true;
+        else if (FSucceeded.removeOne(name))
+            FFailed << name;
     }
-    if (!failures.isEmpty())
+    if (ofNoItem)
         FFailed << QStringLiteral("Links between the tables");
 }
 

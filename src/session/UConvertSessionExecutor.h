@@ -71,6 +71,7 @@ private:
     bool FRunFailed = false;
     QStringList FSucceeded;
     QStringList FFailed;
+    QStringList FItemNames; // by the items' place in the run, for what fails after them
     class TWarnings;
     std::unique_ptr<TWarnings> FWarnings;
 };

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "session/UDataConvertModel.h"
 #include "db/UNameValueList.h"
+#include "db/UTableDefinition.h"
+#include "session/UDataConvertModel.h"
 #include "session/UItemMapItem.h"
 
 #include <QStringList>
@@ -39,9 +40,9 @@ public:
     virtual void AfterConvert() {}
     virtual QString GetDestName(int index) const;
     // Once every item is in: the foreign keys of the tables made, among the run's tables
-    // (source table -> destination table); what fails, one message each.
-    virtual QStringList CreateForeignKeys(const QString& /*sourceSchema*/,
-                                          const TNameValueList& /*tables*/) {
+    // (source table -> destination table); what fails.
+    virtual QList<TForeignKeyFailure> CreateForeignKeys(const QString& /*sourceSchema*/,
+                                                        const TNameValueList& /*tables*/) {
         return {};
     }
 };

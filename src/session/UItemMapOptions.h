@@ -2,10 +2,19 @@
 
 #include "session/UDataConvertModel.h"
 
+#include <QList>
+#include <QString>
 #include <QStringList>
 
 class TDestSetOptions;
 class TSourceSetOptions;
+
+// What failed once every item was in: the item (by its place in the run) it leaves
+// partly done, -1 when it concerns none.
+struct TRunFailure {
+    int Item = -1;
+    QString Message;
+};
 
 // Which source item goes to which destination, and in which order.
 class TItemMapOptions : public TDataConvertModel {
@@ -18,8 +27,8 @@ public:
     virtual void AfterConvertOne(int index) {}
     // Before the first item of a run: may order the items and prepare their destinations.
     virtual void BeforeConvertAll() {}
-    // After the last item: what still fails, one message each.
-    virtual QStringList AfterConvertAll() { return {}; }
+    // After the last item: what still fails.
+    virtual QList<TRunFailure> AfterConvertAll() { return {}; }
     // The source item's own name (a table), for reports; empty when it has none.
     virtual QString ItemName(int index) const { return {}; }
 

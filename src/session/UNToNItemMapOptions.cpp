@@ -191,6 +191,12 @@ void TNToNItemMapOptions::BeforeConvertAll() {
         CheckedCast<TSchemaContainOptions>(CheckedCast<TNItemDestSetOptions>(*DestSet()).Container());
     container.RunLoadTypes.Clear();
     const int count = ItemCount();
+    // A table an earlier run made may be in the target under its cleaned name.
+    auto* columns = dynamic_cast<TTableItemMapDestColumnOptions*>(FDestColumns.get());
+    if (!DictionaryOf(TSessionSide::Target))
+        columns = nullptr;
+    if (columns)
+        container.Refresh();
     std::vector<int> origins;
     QStringList sources;
     QStringList dests;
@@ -200,7 +206,8 @@ void TNToNItemMapOptions::BeforeConvertAll() {
         QString dest = FItems[origins.back()].DestName;
         if (dest.compare(ToBeCreated(), Qt::CaseInsensitive) == 0)
             dest = choice.ProposeDestName(sources.last());
-        dests << container.MakeTableName(dest);
+        const QString found = columns ? columns->FindInTarget(dest) : QString();
+        dests << (found.isEmpty() ? container.MakeTableName(dest) : found);
     }
     std::vector<std::vector<int>> parents(static_cast<size_t>(count));
     if (TDBDictionary* source = DictionaryOf(TSessionSide::Source))
@@ -211,7 +218,7 @@ void TNToNItemMapOptions::BeforeConvertAll() {
             parents[size_t(table)].push_back(int(sources.indexOf(link.Parent)));
             // The rows of a partition come with its table's.
             container.RunLoadTypes.SetValue(dests[table], QStringLiteral("Struct Only"));
-            if (auto* columns = dynamic_cast<TTableItemMapDestColumnOptions*>(FDestColumns.get()))
+            if (columns)
                 container.RunLoadTypes.SetValue(columns->CreatedName(dests[table]),
                                                 QStringLiteral("Struct Only"));
         }
@@ -251,16 +258,23 @@ void TNToNItemMapOptions::EmptyLinkedTables(TSchemaContainOptions& container,
             container.RunLoadTypes.SetValue(table, QStringLiteral("Append"));
 }
 
-QStringList TNToNItemMapOptions::AfterConvertAll() {
-    FOrder.clear();
+QList<TRunFailure> TNToNItemMapOptions::AfterConvertAll() {
     TSchemaContainOptions& container =
         CheckedCast<TSchemaContainOptions>(CheckedCast<TNItemDestSetOptions>(*DestSet()).Container());
     container.RunLoadTypes.Clear();
     TNameValueList tables;
-    for (const TItemMapItem& item : FItems)
-        if (item.Selected)
-            tables.SetValue(item.SourceName, container.MakeTableName(item.DestName));
+    QStringList runOrder; // destination table of each item as the run took them
+    for (int i = 0; i < ItemCount(); ++i) {
+        const TItemMapItem& item = FItems[GetOriginIndex(i)];
+        runOrder << container.MakeTableName(item.DestName);
+        tables.SetValue(item.SourceName, runOrder.last());
+    }
+    FOrder.clear();
     auto& choice = CheckedCast<TSchemaChoiceOptions>(
         CheckedCast<TNItemSourceSetOptions>(*SourceSet()).Choice());
-    return FDestColumns->CreateForeignKeys(choice.SchemaOptions.Schema, tables);
+    QList<TRunFailure> failures;
+    for (const TForeignKeyFailure& failure :
+         FDestColumns->CreateForeignKeys(choice.SchemaOptions.Schema, tables))
+        failures << TRunFailure{int(runOrder.indexOf(failure.Table)), failure.Message};
+    return failures;
 }

@@ -36,7 +36,7 @@ public:
     // copying their rows twice.
     void BeforeConvertAll() override;
     // Foreign keys of the tables made in the run.
-    QStringList AfterConvertAll() override;
+    QList<TRunFailure> AfterConvertAll() override;
 
     TItemMapItems& Items() { return FItems; }
     const TItemMapItems& Items() const { return FItems; }

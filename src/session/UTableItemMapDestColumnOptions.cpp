@@ -86,6 +86,15 @@ QString TTableItemMapDestColumnOptions::CreatedName(const QString& destName) {
     return Command().CleanTableName(Container().MakeTableName(destName));
 }
 
+QString TTableItemMapDestColumnOptions::FindInTarget(const QString& destName) {
+    const TSchemaContainOptions& container = Container();
+    const QString table = container.MakeTableName(destName);
+    if (!container.IsNewTable(table))
+        return table;
+    const QString created = CreatedName(destName);
+    return container.IsNewTable(created) ? QString() : created;
+}
+
 // A destination that is missing under its own name but present under the name that
 // creating it gives was made by an earlier run: it is used, not made again.
 QString TTableItemMapDestColumnOptions::PrepareDest(const QString& destName) {
@@ -93,14 +102,14 @@ QString TTableItemMapDestColumnOptions::PrepareDest(const QString& destName) {
     TSchemaContainOptions& container = Container();
     container.Refresh();
     const QString table = container.MakeTableName(destName);
-    if (!container.IsNewTable(table))
+    const QString found = FindInTarget(destName);
+    if (found == table)
         return destName;
-    const QString created = CreatedName(destName);
-    if (!container.IsNewTable(created)) {
+    if (!found.isEmpty()) {
         TLog::GetLogger().Info(QStringLiteral("Destination table \"") + destName +
-                               QStringLiteral("\" is the table \"") + created +
+                               QStringLiteral("\" is the table \"") + found +
                                QStringLiteral("\" made for it earlier."));
-        return created;
+        return found;
     }
     FNewTable = true;
     return CreateTable(table);
@@ -186,9 +195,11 @@ QList<TColumnMapEntry> TTableItemMapDestColumnOptions::MapByName(const QString& 
     return entries;
 }
 
-QStringList TTableItemMapDestColumnOptions::CreateForeignKeys(const QString& sourceSchema,
-                                                              const TNameValueList& tables) {
-    return FCommand ? FCommand->CreateForeignKeys(sourceSchema, tables) : QStringList();
+QList<TForeignKeyFailure>
+TTableItemMapDestColumnOptions::CreateForeignKeys(const QString& sourceSchema,
+                                                  const TNameValueList& tables) {
+    return FCommand ? FCommand->CreateForeignKeys(sourceSchema, tables)
+                    : QList<TForeignKeyFailure>();
 }
 
 void TTableItemMapDestColumnOptions::AfterConvert() {

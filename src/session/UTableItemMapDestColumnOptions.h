@@ -27,10 +27,14 @@ public:
     QString PrepareDest(const QString& destName) override;
     // Indexes and counters of a table created for the item, now that its rows are in.
     void AfterConvert() override;
-    QStringList CreateForeignKeys(const QString& sourceSchema, const TNameValueList& tables) override;
+    QList<TForeignKeyFailure> CreateForeignKeys(const QString& sourceSchema,
+                                                const TNameValueList& tables) override;
 
     // The name a destination gets when creating it makes it.
     QString CreatedName(const QString& destName);
+    // The destination's table among the target's tables as last read: under its own
+    // name or under the name an earlier run made it with; empty when under neither.
+    QString FindInTarget(const QString& destName);
 
     TNameValueList FieldsMaps;
 

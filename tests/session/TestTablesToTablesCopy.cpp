@@ -96,6 +96,11 @@ TEST_F(TablesToTablesCopy, ForeignKeysComeLastAndOnesTheRowsBreakOrThatLeaveTheR
     EXPECT_TRUE(run.Mentions("is not present in table \"p\"")) << run.Text();
     EXPECT_TRUE(run.Mentions("Foreign key c_o_id_fkey of \"public\".\"c\" not made: it refers to "
                              "public.outside")) << run.Text();
+    // The failed key leaves its own table partly done, not the run one entry more.
+    EXPECT_TRUE(run.Mentions("Succeeded 2 tables")) << run.Text();
+    EXPECT_TRUE(run.Mentions("Failed (partly) 1 tables")) << run.Text();
+    EXPECT_TRUE(run.Mentions(", Table: public.d")) << run.Text();
+    EXPECT_FALSE(run.Mentions("Links between the tables")) << run.Text();
     EXPECT_EQ(FTarget.Scalar("select string_agg(conname || ' ' || pg_get_constraintdef(oid), ', ')"
                              " from pg_constraint where contype = 'f'"),
               "c_p_id_fkey FOREIGN KEY (p_id) REFERENCES p(id) ON DELETE CASCADE");
@@ -141,4 +146,22 @@ TEST_F(TablesToTablesCopy, APartitionWithoutItsTableBecomesAPlainTableWithAWarni
     EXPECT_EQ(FTarget.Scalar("select relkind::text || relispartition::text from pg_class where relname = 'm_1'"),
               "rfalse");
     ExpectRowsAlike({"m_1"});
+}
+
+// A made table keeps its cleaned name; the next run still finds its keys for the order.
+TEST_F(TablesToTablesCopy, ATableMadeUnderItsLowerCasedNameKeepsItsPlaceInTheOrder) {
+    FSource.Exec("create table \"Parent\" (id int primary key);"
+                 "create table kid (id int primary key, p int references \"Parent\");"
+                 "insert into \"Parent\" values (1), (2); insert into kid values (7, 2), (8, 1)");
+    const QString session = Session({"kid", "Parent"}, "Replace");
+    for (int pass = 1; pass <= 2; ++pass) {
+        const TRowferryRun run = Run(session);
+        EXPECT_EQ(run.ExitCode, 0) << "pass " << pass << "\n" << run.Text();
+        EXPECT_EQ(TableRows(FTarget, "parent"), TableRows(FSource, "\"Parent\""))
+            << "pass " << pass;
+        ExpectRowsAlike({"kid"});
+    }
+    EXPECT_EQ(
+        FTarget.Scalar("select pg_get_constraintdef(oid) from pg_constraint where contype = 'f'"),
+        "FOREIGN KEY (p) REFERENCES parent(id)");
 }

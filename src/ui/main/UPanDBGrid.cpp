@@ -1,17 +1,47 @@
 #include "ui/main/UPanDBGrid.h"
 
+#include "ui/main/UQueryModel.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
 
 namespace {
 const QString LineEnd = QStringLiteral("\r\n");
 const QChar Tab = QLatin1Char('\t');
+
+// Editing a NULL cell starts empty with "NULL" greyed in it; leaving it untyped keeps
+// NULL, while typed-then-deleted text writes empty text.
+class TNullAwareDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        QStyledItemDelegate::setEditorData(editor, index);
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+            line->setPlaceholderText(IsNull(index) ? QStringLiteral("NULL") : QString());
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override {
+        auto* line = qobject_cast<QLineEdit*>(editor);
+        if (line && IsNull(index) && !line->isModified())
+            return;
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+private:
+    static bool IsNull(const QModelIndex& index) {
+        return index.data(TQueryModel::NullRole).toBool();
+    }
+};
 } // namespace
 
 TPanDBGrid::TPanDBGrid(QWidget* parent) : QTableView(parent) {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setItemDelegate(new TNullAwareDelegate(this));
     verticalHeader()->setMinimumWidth(IndicatorWidth);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     connect(horizontalHeader(), &QHeaderView::sectionPressed, this,

@@ -57,6 +57,8 @@ QVariant TQueryModel::data(const QModelIndex& index, int role) const {
         return value.isNull() ? QStringLiteral("(null)") : value.left(1000);
     case Qt::EditRole:
         return value;
+    case NullRole:
+        return value.isNull();
     case Qt::ForegroundRole:
         if (value.isNull())
             return QBrush(QPalette().color(QPalette::Disabled, QPalette::Text));
@@ -91,10 +93,19 @@ Qt::ItemFlags TQueryModel::flags(const QModelIndex& index) const {
 bool TQueryModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (!FEditable || role != Qt::EditRole || !index.isValid() || index.row() >= rowCount())
         return false;
-    const QString text = value.toString();
-    if (text != FRows[index.row()][index.column()])
+    QString text = value.toString();
+    if (text.isNull())
+        text = QString(QLatin1String("")); // an editor's empty text, never NULL
+    const QString& stored = FRows[index.row()][index.column()];
+    if (stored.isNull() || text != stored)
         Q_EMIT EditRequested(index.row(), index.column(), text);
     return false;
+}
+
+void TQueryModel::RequestNull(const QModelIndex& index) {
+    if (FEditable && index.isValid() && index.row() < rowCount() &&
+        !FRows[index.row()][index.column()].isNull())
+        Q_EMIT EditRequested(index.row(), index.column(), QString());
 }
 
 bool TQueryModel::canFetchMore(const QModelIndex& parent) const {

@@ -16,6 +16,8 @@ class TQueryModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     static constexpr int FetchRows = 50;
+    // data() of this role is true for a NULL cell.
+    static constexpr int NullRole = Qt::UserRole + 1;
 
     explicit TQueryModel(QObject* parent = nullptr);
     ~TQueryModel() override;
@@ -41,6 +43,8 @@ public:
     // value shows once written (SetValue).
     void SetEditable(bool editable) { FEditable = editable; }
     bool Editable() const { return FEditable; }
+    // Asks for NULL in an editable cell that is not NULL already.
+    void RequestNull(const QModelIndex& index);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -55,6 +59,7 @@ public:
 Q_SIGNALS:
     // A fetch failed (the connection went away, the query raised on a later row).
     void FetchFailed(const QString& message);
+    // A null value asks for NULL; an edited empty text is empty, not null.
     void EditRequested(int row, int column, const QString& value);
 
 private:

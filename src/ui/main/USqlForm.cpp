@@ -1,5 +1,6 @@
 #include "ui/main/USqlForm.h"
 
+#include "app/UException.h"
 #include "app/ULogger.h"
 #include "db/UDBObjectFactory.h"
 #include "db/UDefinedValuesParser.h"
@@ -120,7 +121,14 @@ TSqlForm::TSqlForm(TDBObjectFactory& factory, QWidget* parent)
     FProgressTimer = new QTimer(this);
     FProgressTimer->setInterval(200);
     connect(FProgressTimer, &QTimer::timeout, this, &TSqlForm::ShowProgress);
-    connect(FModel, &QAbstractItemModel::rowsInserted, this, &TSqlForm::UpdateStatus);
+    FRowsHoldTimer = new QTimer(this);
+    FRowsHoldTimer->setSingleShot(true);
+    FRowsHoldTimer->setInterval(RowsHoldMs);
+    connect(FRowsHoldTimer, &QTimer::timeout, this, &TSqlForm::ReleaseRows);
+    connect(FModel, &QAbstractItemModel::rowsInserted, this, [this] {
+        HoldRows();
+        UpdateStatus();
+    });
     connect(FModel, &TQueryModel::FetchFailed, this, [this](const QString& message) {
         AddInfo(message, Qt::red);
         FUi->SqlStatusBar->showMessage(message);
@@ -146,7 +154,7 @@ TSqlForm::~TSqlForm() {
 void TSqlForm::SetupActions() {
     FUi->actRunSql->setShortcuts({QKeySequence(Qt::Key_F8), QKeySequence(Qt::Key_F5)});
     for (QAction* action : {FUi->actRunSql, FUi->actClear, FUi->actPause, FUi->actCopyGrid,
-                            FUi->actPasteGrid}) {
+                            FUi->actPasteGrid, FUi->actSetNull}) {
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         addAction(action);
     }
@@ -177,6 +185,10 @@ void TSqlForm::SetupActions() {
     connect(FUi->actPause, &QAction::triggered, this, &TSqlForm::StopSql);
     connect(FUi->actCopyGrid, &QAction::triggered, FUi->SqlGrid, &TPanDBGrid::CopyToClipboard);
     connect(FUi->actPasteGrid, &QAction::triggered, this, &TSqlForm::PasteToGrid);
+    connect(FUi->actSetNull, &QAction::triggered, this, [this] {
+        if (!FRunning)
+            FModel->RequestNull(FUi->SqlGrid->currentIndex());
+    });
     connect(FUi->tbLoad, &QToolButton::clicked, this, &TSqlForm::OpenFile);
     connect(FUi->tbSave, &QToolButton::clicked, this, &TSqlForm::SaveFile);
     connect(FUi->btnWrap, &QToolButton::toggled, this, [this](bool on) {
@@ -225,6 +237,7 @@ void TSqlForm::SetupMenus() {
     FGridMenu->addAction(QStringLiteral("Font"), this, &TSqlForm::ChooseGridFont);
     FGridMenu->addAction(FUi->actCopyGrid);
     FGridMenu->addAction(FUi->actPasteGrid);
+    FGridMenu->addAction(FUi->actSetNull);
     FUi->SqlGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(FUi->SqlGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         FGridMenu->popup(FUi->SqlGrid->viewport()->mapToGlobal(at));
@@ -248,6 +261,7 @@ void TSqlForm::SetRunning(bool running) {
     FUi->actRunSql->setEnabled(!running);
     FUi->actPause->setEnabled(running);
     FUi->actPasteGrid->setEnabled(!running);
+    FUi->actSetNull->setEnabled(!running);
     FUi->tbLoad->setEnabled(!running);
     FUi->SqlGrid->setEnabled(!running);
     if (running) {
@@ -332,6 +346,8 @@ void TSqlForm::RunSql() {
     script = PrepareScript(script);
 
     FModel->SetQuery(nullptr);
+    FRowsHoldTimer->stop();
+    FRowsReleased = false;
     TPgConnection* logon = FFactory->GetConnection();
     if (!logon || !logon->IsConnected()) {
         RemoveFirstInfoLine();
@@ -387,6 +403,7 @@ void TSqlForm::Finish(const TSqlRunOutcome& outcome, const TSqlEditTarget& editT
             if (header->sectionSize(column) > MaxColumnWidth)
                 header->resizeSection(column, MaxColumnWidth);
         ShowGrid(true);
+        HoldRows();
         UpdateStatus();
     } else {
         ShowGrid(false);
@@ -396,14 +413,43 @@ void TSqlForm::Finish(const TSqlRunOutcome& outcome, const TSqlEditTarget& editT
     Q_EMIT RunFinished();
 }
 
+void TSqlForm::SetRowsHoldTime(int ms) {
+    FRowsHoldTimer->setInterval(ms);
+    HoldRows();
+}
+
+// (Re)starts the wait while rows remain unread.
+void TSqlForm::HoldRows() {
+    if (FModel->Query() && !FModel->AllFetched())
+        FRowsHoldTimer->start();
+    else
+        FRowsHoldTimer->stop();
+}
+
+void TSqlForm::ReleaseRows() {
+    if (FRunning || !FModel->Query() || FModel->AllFetched())
+        return;
+    try {
+        FSession->Query->Close(); // ends the transaction the cursor was read in
+    } catch (const TException& e) {
+        AddInfo(e.Message(), Qt::red);
+    }
+    FRowsReleased = true;
+    UpdateStatus();
+}
+
 void TSqlForm::UpdateStatus() {
     if (!FModel->Query())
         return;
     // The count is of the rows read: counting apart would run the statement twice.
-    const QString more = FModel->AllFetched() ? QString() : QStringLiteral("+");
+    const bool more = FRowsReleased || !FModel->AllFetched();
     QString status = QStringLiteral("%1%2 record(s)  %3 second(s)")
                          .arg(FModel->rowCount())
-                         .arg(more, FElapsed);
+                         .arg(more ? QStringLiteral("+") : QString(), FElapsed);
+    if (FRowsReleased)
+        status += QStringLiteral("  The rest was not read: the result was closed after %1 s "
+                                 "unread; run it again to read on.")
+                      .arg(FRowsHoldTimer->interval() / 1000.0);
     if (!FEditTarget->Editable())
         status += QStringLiteral("  ") + FEditTarget->ReadOnlyReason;
     FUi->SqlStatusBar->showMessage(status);
@@ -417,9 +463,9 @@ void TSqlForm::WriteCell(int row, int column, const QString& text) {
         UpdateStatus();
         return;
     }
-    const std::optional<QString> value =
-        text.isEmpty() && !IsTextKind(FModel->FieldKind(column)) ? std::nullopt
-                                                                 : std::optional<QString>(text);
+    // Only text columns hold empty text; elsewhere empty means NULL.
+    const bool null = text.isNull() || (text.isEmpty() && !IsTextKind(FModel->FieldKind(column)));
+    const std::optional<QString> value = null ? std::nullopt : std::optional<QString>(text);
     FSession->EditConnection->SetParams(FSession->Connection->Params());
     SetRunning(true);
     std::shared_ptr<TSqlSession> session = FSession;
@@ -444,8 +490,11 @@ void TSqlForm::WriteCell(int row, int column, const QString& text) {
 
 void TSqlForm::PasteToGrid() {
     const QModelIndex current = FUi->SqlGrid->currentIndex();
-    if (current.isValid())
-        WriteCell(current.row(), current.column(), QApplication::clipboard()->text());
+    if (!current.isValid())
+        return;
+    const QString text = QApplication::clipboard()->text();
+    // An empty clipboard pastes empty text, not NULL.
+    WriteCell(current.row(), current.column(), text.isNull() ? QString(QLatin1String("")) : text);
 }
 
 bool TSqlForm::LoadFromFile(const QString& fileName) {

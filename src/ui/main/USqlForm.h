@@ -25,10 +25,13 @@ struct TSqlSession;
 // thread, so the window stays responsive and "Stop Execute" cancels the statement
 // running. The rows of the last statement, when it returns rows, show in the grid
 // and are read as the user scrolls; otherwise the affected-row count, the time and
-// any error (red) show below the editor.
+// any error (red) show below the editor. Rows still unread keep the statement's
+// transaction open, which makes a DROP or ALTER of its tables wait: left unread for
+// RowsHoldMs the result is closed, and the grid keeps the rows read so far.
 class TSqlForm : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int RowsHoldMs = 30000;
     explicit TSqlForm(TDBObjectFactory& factory, QWidget* parent = nullptr);
     ~TSqlForm() override;
 
@@ -47,10 +50,12 @@ public:
     // Cancels the statement running and the rest of the script.
     void StopSql();
     bool IsRunning() const { return FRunning; }
+    // How long unread rows keep their result open (RowsHoldMs unless set).
+    void SetRowsHoldTime(int ms);
 
     // Writes a value into a cell of the result's table (an UPDATE by its primary
     // key), off the window thread; when the rows can not be edited the status bar
-    // says why. Empty text is NULL, except in text columns.
+    // says why. A null text writes NULL; empty text is NULL except in text columns.
     void WriteCell(int row, int column, const QString& text);
     void PasteToGrid();
 
@@ -77,6 +82,8 @@ private:
     void ShowInfo();
     void ShowProgress();
     void UpdateStatus();
+    void HoldRows();
+    void ReleaseRows();
     QString PrepareScript(const QString& script);
     void OpenFile();
     void SaveFile();
@@ -93,6 +100,8 @@ private:
     TTextViewer* FTextViewer = nullptr; // a window of its own, deleted with this one
     TQueryModel* FModel = nullptr;
     QTimer* FProgressTimer = nullptr;
+    QTimer* FRowsHoldTimer = nullptr;
+    bool FRowsReleased = false; // closed with rows unread
     QMenu* FEditMenu = nullptr;
     QMenu* FGridMenu = nullptr;
     QList<TInfoLine> FInfoLines;

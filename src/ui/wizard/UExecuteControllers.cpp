@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <utility>
 
 // ---- rows select
 
@@ -158,6 +159,7 @@ void TConvertSessionExecuteController::InitUI() {
     const TOutputUIPackage& output = package.OutputPackage;
     FOutputer->Attach(output.pbConvert, output.lblMessage, output.memOutput, output.lblPercent,
                       output.lblNotify);
+    FOutputBox = output.memOutput;
 }
 
 void TConvertSessionExecuteController::SetOptions(TDataConvertModel*) {}
@@ -188,6 +190,8 @@ bool TConvertSessionExecuteController::Execute(TFinished finished) {
     FOutputer->SetOutputFile(FSession ? FSession->MiscOptions().LogFile : QString());
     FOutputer->Reset();
     FOutputer->Output(QStringLiteral("Converting..."));
+    if (FOutputBox && !FTitleBeforeStop.isEmpty())
+        FOutputBox->window()->setWindowTitle(std::exchange(FTitleBeforeStop, QString()));
     FRunning = true;
     // The copy runs off the window thread; the page hears of it through the relay.
     auto ended = [this, finished](bool succeeded) {
@@ -206,8 +210,15 @@ bool TConvertSessionExecuteController::Execute(TFinished finished) {
 }
 
 void TConvertSessionExecuteController::Stop() {
-    if (FRunning)
-        FExecutor->Stop();
+    if (!FRunning)
+        return;
+    FExecutor->Stop();
+    if (FOutputBox) {
+        QWidget* page = FOutputBox->window();
+        if (FTitleBeforeStop.isEmpty())
+            FTitleBeforeStop = page->windowTitle();
+        page->setWindowTitle(QStringLiteral("RowferryConvert Stop"));
+    }
 }
 
 void TConvertSessionExecuteController::Wait() {

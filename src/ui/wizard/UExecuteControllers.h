@@ -2,6 +2,9 @@
 
 #include "ui/wizard/UDataConvertController.h"
 
+#include <QPointer>
+#include <QString>
+#include <QWidget>
 #include <functional>
 #include <memory>
 
@@ -76,6 +79,8 @@ private:
     std::unique_ptr<TConvertSessionExecutor> FExecutor;
     TConvertSession* FSession = nullptr;
     bool FRunning = false;
+    QPointer<QWidget> FOutputBox; // on the convert page, whose title shows a stop
+    QString FTitleBeforeStop;
 };
 
 class TNItemConvertSessionExecuteController : public TConvertSessionExecuteController {

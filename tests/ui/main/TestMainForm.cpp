@@ -7,6 +7,7 @@
 #include "ui/main/UMainForm.h"
 #include "ui/main/UMainFormHooks.h"
 #include "ui/main/USqlForm.h"
+#include "ui/wizard/UWizardLauncher.h"
 
 #include "support/UGuiTest.h"
 #include "support/UQtPrint.h"
@@ -14,8 +15,8 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -26,6 +27,7 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -42,6 +44,12 @@ protected:
         Window->FormShow();
     }
     QAction* Action(const char* name) const { return Window->findChild<QAction*>(name); }
+    static QDialog* ShownDialog(const QString& name) {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == name && widget->isVisible())
+                return qobject_cast<QDialog*>(widget);
+        return nullptr;
+    }
     QTabBar* Tabs() const { return Window->findChild<QTabBar*>("pgcChild"); }
     QStringList TabTexts() const {
         QStringList texts;
@@ -136,13 +144,25 @@ TEST_F(MainWindow, SqlWindowsOpenInTabsAndLogoffClosesThemAndEmptiesTheTrees) {
     EXPECT_TRUE(scheduled->isEnabled());
 }
 
-TEST_F(MainWindow, WizardsSayTheyAreNotAvailableYetAndBatchFilesOpenTheirDialog) {
+TEST_F(MainWindow, AWizardActionOpensTheWizardPageAndBatchFilesOpenTheirDialog) {
+    RegisterConvertWizards();
     OpenLoggedOn();
-    ASSERT_FALSE(TMainFormHooks::RunWizard);
-    for (const char* name : {"actWizardTable", "actOpenQuerySession"})
-        Action(name)->trigger();
-    EXPECT_EQ(Dialogs->Messages(), QStringList({"The copy wizard is not available yet.",
-                                                "Opening a session is not available yet."}));
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        QDialog* page = ShownDialog("TOpenTableDlg");
+        shown = page != nullptr;
+        if (page)
+            ClickButton(*page, "btnCancel");
+    });
+    Action("actWizardTable")->trigger();
+    EXPECT_TRUE(shown) << "the Table To Table wizard's first page";
+    // Opening a session asks for a file of its kind; cancelled, no wizard opens.
+    Dialogs->AnswerFile("");
+    Action("actOpenQuerySession")->trigger();
+    EXPECT_TRUE(Dialogs->Shown.contains("open: Import Qeury Session File (*.ulq)|*.ulq"))
+        << Dialogs->Shown.join("\n").toStdString();
+    EXPECT_EQ(ShownDialog("TSummaryDlg"), nullptr);
+    EXPECT_TRUE(Dialogs->Messages().isEmpty()) << Dialogs->Messages().join("\n").toStdString();
     // The batch-file tool opens its dialog (the task list reads a crontab: left to its own tests).
     Dialogs->OnDialog("LogonBatchFileCreateDlg", [](QDialog&) {});
     Action("actCreateBatchFile")->trigger();

@@ -15,8 +15,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
-#include <QLineEdit>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMenu>
 #include <QStatusBar>
 #include <QTest>
 #include <QTextBlock>
@@ -168,6 +169,42 @@ TEST_F(SqlWindow, StopExecuteCancelsALongStatementAtOnce) {
     EXPECT_EQ(Model()->Value(0, 0), "1");
 }
 
+// Unread rows keep the cursor's transaction, which a DROP would wait for; left alone
+// the result is closed and the rows read stay in the grid.
+TEST_F(SqlWindow, ARowsResultLeftUnreadIsClosedSoItsTableIsNotHeld) {
+    Databases.Source->Exec(
+        "create table shop.big as select i from generate_series(1, 500) i; "
+        "create function shop.try_lock() returns text language plpgsql as $$ begin "
+        "perform set_config('lock_timeout', '200ms', true); "
+        "lock table shop.big in access exclusive mode; return 'free'; "
+        "exception when lock_not_available then return 'held'; end $$");
+    Form->SetRowsHoldTime(60000);
+    Run("select i from shop.big order by i");
+    ASSERT_TRUE(GridShown()) << Info().toStdString();
+    EXPECT_EQ(Model()->rowCount(), 50);
+    EXPECT_EQ(Databases.Source->Scalar("select shop.try_lock()"), "held");
+
+    Form->SetRowsHoldTime(300);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Status().contains("closed"); }, 10000))
+        << Status().toStdString();
+    EXPECT_EQ(Databases.Source->Scalar("select shop.try_lock()"), "free");
+    EXPECT_TRUE(Status().startsWith("50+ record(s)")) << Status().toStdString();
+    EXPECT_TRUE(
+        Status().contains("The rest was not read: the result was closed after 0.3 s unread"))
+        << Status().toStdString();
+    Model()->FetchAll();
+    EXPECT_EQ(Model()->rowCount(), 50);
+    EXPECT_EQ(Model()->Value(49, 0), "50");
+    Databases.Source->Exec("drop table shop.big cascade");
+
+    // Another run reads afresh; a result read to its end is not touched.
+    Run("select i from generate_series(1, 60) i");
+    Model()->FetchAll();
+    QTest::qWait(500);
+    EXPECT_EQ(Model()->rowCount(), 60);
+    EXPECT_TRUE(Status().startsWith("60 record(s)")) << Status().toStdString();
+}
+
 TEST_F(SqlWindow, OnlyTheSelectedTextRuns) {
     Form->SetSqlText("select 1 as first;\nselect 2 as second;");
     auto* editor = GetControl<QsciScintilla>(Form, "edtSql");
@@ -236,6 +273,79 @@ TEST_F(SqlWindowEdits, AnEditWritesTheCellOfThatRowByItsKey) {
     ASSERT_TRUE(BackgroundTask::WaitForAll(30000));
     EXPECT_EQ(Db("select string_agg(name, ',' order by id) from shop.customers where id <= 3"),
               "O'Neil \"Jr\",Pasted," + Db("select name from shop.customers where id = 3"));
+}
+
+TEST_F(SqlWindowEdits, NullAndEmptyTextStayApartInTextCells) {
+    Databases.Source->Exec("create table shop.notes(id int primary key, body text); "
+                           "insert into shop.notes values (1, 'a'), (2, null), (3, ''), (4, 'd')");
+    Run("select id, body from shop.notes order by id");
+    ASSERT_TRUE(GridShown()) << Info().toStdString();
+    auto stored = [this](int id) {
+        return Db("select coalesce(quote_literal(body), 'NULL') from shop.notes where id = " +
+                  std::to_string(id));
+    };
+    auto shown = [this](int row) { return Model()->index(row, 1).data().toString(); };
+    EXPECT_EQ(shown(1), "(null)");
+    EXPECT_EQ(shown(2), "");
+
+    // Ctrl+0 in the grid sets NULL.
+    Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form));
+    Grid()->setFocus();
+    Grid()->setCurrentIndex(Model()->index(0, 1));
+    QTest::keyClick(Grid(), Qt::Key_0, Qt::ControlModifier);
+    ASSERT_TRUE(BackgroundTask::WaitForAll(30000));
+    EXPECT_EQ(stored(1), "NULL");
+    EXPECT_TRUE(Model()->Value(0, 1).isNull());
+    EXPECT_EQ(shown(0), "(null)");
+
+    // So does the grid's menu, on empty text too.
+    auto* menu = Form->findChild<QMenu*>("pmGrid");
+    ASSERT_NE(menu, nullptr);
+    QAction* setNull = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text() == "Set to NULL")
+            setNull = action;
+    ASSERT_NE(setNull, nullptr);
+    Grid()->setCurrentIndex(Model()->index(2, 1));
+    setNull->trigger();
+    ASSERT_TRUE(BackgroundTask::WaitForAll(30000));
+    EXPECT_EQ(stored(3), "NULL");
+
+    // Clearing a text cell writes empty text, not NULL.
+    Type(3, 1, "");
+    EXPECT_EQ(stored(4), "''");
+    EXPECT_FALSE(Model()->Value(3, 1).isNull());
+    EXPECT_EQ(shown(3), "");
+
+    // An editor opened on NULL and left untyped keeps NULL; typed then emptied is empty text.
+    auto editNull = [this](bool typeAndErase) {
+        const QModelIndex index = Model()->index(1, 1);
+        Grid()->setCurrentIndex(index);
+        Grid()->edit(index);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->text(), "");
+        EXPECT_EQ(editor->placeholderText(), "NULL");
+        if (typeAndErase)
+            QTest::keyClicks(editor, "x\b");
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(BackgroundTask::WaitForAll(30000));
+    };
+    editNull(false);
+    EXPECT_EQ(stored(2), "NULL");
+    EXPECT_TRUE(Model()->Value(1, 1).isNull());
+    editNull(true);
+    EXPECT_EQ(stored(2), "''");
+    EXPECT_FALSE(Model()->Value(1, 1).isNull());
+
+    // Pasting an empty clipboard is empty text as well.
+    QApplication::clipboard()->clear();
+    Grid()->setCurrentIndex(Model()->index(0, 1));
+    GetControl<QAction>(Form, "actPasteGrid")->trigger();
+    ASSERT_TRUE(BackgroundTask::WaitForAll(30000));
+    EXPECT_EQ(stored(1), "''");
 }
 
 TEST_F(SqlWindowEdits, AnEditOfARowDeletedMeanwhileIsReportedAndWritesNothing) {

@@ -42,6 +42,7 @@ TEST_F(TGuiTest, StopDuringAMillionRowCopy) {
     ASSERT_TRUE(WaitUntil([&] { return bar.value() > 0; }, 60000)) << "no progress shown";
 
     wizard.Click("btnStop");
+    EXPECT_EQ(wizard.Wizard().ConvertPage().windowTitle(), "RowferryConvert Stop");
     EXPECT_TRUE(wizard.Control<QPlainTextEdit>("memOutput").toPlainText().contains("Stopped"));
     EXPECT_TRUE(wizard.Control<QPushButton>("btnClose").isEnabled());
     wizard.WaitForRun();
