@@ -42,6 +42,8 @@ private:
 TPanDBGrid::TPanDBGrid(QWidget* parent) : QTableView(parent) {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setItemDelegate(new TNullAwareDelegate(this));
+    // Rows are one line high: a wrapped value would show only its first words.
+    setWordWrap(false);
     verticalHeader()->setMinimumWidth(IndicatorWidth);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     connect(horizontalHeader(), &QHeaderView::sectionPressed, this,

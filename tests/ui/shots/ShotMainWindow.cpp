@@ -5,6 +5,7 @@
 #include "ui/main/UDBInfoDlg.h"
 #include "ui/main/UDBLogonForm.h"
 #include "ui/main/UDBToDBLogonForm.h"
+#include "ui/main/UBackgroundTask.h"
 #include "ui/main/ULogViewerForm.h"
 #include "ui/main/UMainForm.h"
 #include "ui/main/UStartTaskDlg.h"
@@ -87,6 +88,11 @@ ROWFERRY_SHOT(database_information) {
 
 ROWFERRY_SHOT(log_window) {
     auto window = LoggedOnWindow(shot);
+    // Something in the log, as after any work: the statements of an SQL window.
+    auto* tree = window->findChild<QTreeWidget*>("tvSourceDB");
+    tree->setCurrentItem(tree->findItems("orders", Qt::MatchExactly | Qt::MatchRecursive).value(0));
+    window->findChild<QAction*>("actSourceViewTableData")->trigger();
+    BackgroundTask::WaitForAll(30000);
     TLogViewerForm viewer(window.get());
     shot.Save(viewer, "log-window");
 }
