@@ -1,14 +1,13 @@
 #pragma once
 
 #include "app/UObject.h"
+#include "session/UDataConvertModel.h"
 #include "ui/wizard/UDataConvertView.h"
+#include "ui/wizard/UUIPackage.h"
 
 #include <QList>
 #include <functional>
 #include <memory>
-
-class TDataConvertModel;
-class TUIPackage;
 
 // Copies values between a part's options and its controls, validates them, reacts to
 // changes of other parts and reports its own. Children are saved before their parent,
@@ -53,6 +52,29 @@ private:
     TDataConvertModel* FOptions = nullptr;
     std::unique_ptr<TDataConvertView> FView;
     QList<TDataConvertController*> FSubControllers;
+};
+
+// A controller of one part: its options, checked to be a TTarget, and its view, a TView.
+// Options that are a piece of the parent's are left for the parent to refresh; a
+// controller that KeepsOptions refreshes them itself on its changes.
+template <class TTarget, class TView = TDataConvertView, bool KeepsOptions = false,
+          class TBase = TDataConvertController>
+class TPartController : public TBase {
+public:
+    void SetOptions(TDataConvertModel* options) override {
+        if constexpr (KeepsOptions)
+            TBase::SetOptions(options);
+        FTarget = options ? &CheckedCast<TTarget>(*options) : nullptr;
+    }
+
+protected:
+    // Used where the view class is defined: a view over the bound package.
+    template <class TPackage> void MakeView() {
+        this->SetView(std::make_unique<TView>(CastUIPackage<TPackage>(this->UIPackage())));
+    }
+    TView* PartView() const { return static_cast<TView*>(this->View()); }
+
+    TTarget* FTarget = nullptr;
 };
 
 // Keeps a controller's view silent while it fills the controls.

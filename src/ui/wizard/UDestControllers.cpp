@@ -25,9 +25,9 @@
 
 // ---- schema
 
-class TDestSchemaController::TView : public TDataConvertView {
+class TDestSchemaView : public TDataConvertView {
 public:
-    explicit TView(TDestSchemaUIPackage& package)
+    explicit TDestSchemaView(TDestSchemaUIPackage& package)
         : FPackage(package), FDictionary(DictionaryOf(TSessionSide::Target)) {
         connect(FPackage.cbbDestSchema, &QComboBox::currentTextChanged, this,
                 [this] { SchemaChanged(); });
@@ -72,20 +72,11 @@ private:
 };
 
 void TDestSchemaController::InitUI() {
-    SetView(std::make_unique<TView>(CastUIPackage<TDestSchemaUIPackage>(UIPackage())));
-}
-
-TDestSchemaController::TView* TDestSchemaController::SchemaView() const {
-    return static_cast<TView*>(View());
-}
-
-void TDestSchemaController::SetOptions(TDataConvertModel* options) {
-    // Part of the parent's options, which the parent refreshes.
-    FTarget = options;
+    MakeView<TDestSchemaUIPackage>();
 }
 
 QString TDestSchemaController::Schema() const {
-    return SchemaView()->FPackage.cbbDestSchema->currentText();
+    return PartView()->FPackage.cbbDestSchema->currentText();
 }
 
 void TDestSchemaController::SaveOptions() {
@@ -98,16 +89,16 @@ void TDestSchemaController::SaveOptions() {
 void TDestSchemaController::LoadOptions() {
     SUSPEND_VIEW_EVENTS();
     if (auto* table = dynamic_cast<TTableDestOptions*>(FTarget))
-        SchemaView()->SelectDestSchema(table->Schema());
+        PartView()->SelectDestSchema(table->Schema());
     else if (auto* contain = dynamic_cast<TSchemaContainOptions*>(FTarget))
-        SchemaView()->SelectDestSchema(contain->SchemaOptions.Schema);
+        PartView()->SelectDestSchema(contain->SchemaOptions.Schema);
 }
 
 // ---- table
 
-class TDestTableController::TView : public TDataConvertView {
+class TDestTableView : public TDataConvertView {
 public:
-    explicit TView(TDestTableUIPackage& package)
+    explicit TDestTableView(TDestTableUIPackage& package)
         : FPackage(package), FDictionary(DictionaryOf(TSessionSide::Target)) {
         connect(FPackage.btnNewTable, &QAbstractButton::clicked, this,
                 [this] { RunGuarded([this] { NewTable(); }); });
@@ -245,48 +236,40 @@ private:
 };
 
 void TDestTableController::InitUI() {
-    SetView(std::make_unique<TView>(CastUIPackage<TDestTableUIPackage>(UIPackage())));
-    TableView()->FSourceOptions = FSourceOptions;
-}
-
-TDestTableController::TView* TDestTableController::TableView() const {
-    return static_cast<TView*>(View());
-}
-
-void TDestTableController::SetOptions(TDataConvertModel* options) {
-    FTarget = options ? &CheckedCast<TTableDestOptions>(*options) : nullptr;
+    MakeView<TDestTableUIPackage>();
+    PartView()->FSourceOptions = FSourceOptions;
 }
 
 void TDestTableController::SetSourceOptions(TSourceOptions* options) {
     TDestController::SetSourceOptions(options);
-    if (TableView())
-        TableView()->FSourceOptions = options;
+    if (PartView())
+        PartView()->FSourceOptions = options;
 }
 
 void TDestTableController::ApplySchemaOptions(const QString& schema) {
-    TableView()->SetSchema(schema);
+    PartView()->SetSchema(schema);
     // A schema that has the source's table offers it, as choosing the source does.
-    if (TableView()->Table().isEmpty())
+    if (PartView()->Table().isEmpty())
         SourceChanged();
 }
 
 void TDestTableController::SourceChanged() {
-    if (TableView() && FSourceOptions)
-        TableView()->SelectSourceNamedTable(FSourceOptions->ProposedDestName);
+    if (PartView() && FSourceOptions)
+        PartView()->SelectSourceNamedTable(FSourceOptions->ProposedDestName);
 }
 
 void TDestTableController::SaveOptions() {
     // The column list named the fields of the table chosen before.
-    if (FTarget->Table() != TableView()->Table())
+    if (FTarget->Table() != PartView()->Table())
         FTarget->ClearColumns();
-    FTarget->SetTable(TableView()->Table());
-    FTarget->SetLoadType(TableView()->FPackage.cbbLoadType->currentText());
-    FTarget->SetUpdateKey(TableView()->FPackage.cbbUpdateKey->currentText());
+    FTarget->SetTable(PartView()->Table());
+    FTarget->SetLoadType(PartView()->FPackage.cbbLoadType->currentText());
+    FTarget->SetUpdateKey(PartView()->FPackage.cbbUpdateKey->currentText());
 }
 
 void TDestTableController::LoadOptions() {
     SUSPEND_VIEW_EVENTS();
-    TView& view = *TableView();
+    TDestTableView& view = *PartView();
     view.SetSchema(FTarget->Schema());
     view.SelectTable(FTarget->Table());
     view.FPackage.cbbLoadType->setCurrentIndex(view.FPackage.cbbLoadType->findText(FTarget->LoadType()));
@@ -380,10 +363,6 @@ void TDestBatchDBController::InitUI() {
     FGroup = CastUIPackage<TDestBatchDBUIPackage>(UIPackage()).rgConvertType;
 }
 
-void TDestBatchDBController::SetOptions(TDataConvertModel* options) {
-    FTarget = options;
-}
-
 void TDestBatchDBController::SaveOptions() {
     QString type;
     for (QRadioButton* button : FGroup->findChildren<QRadioButton*>()) {
@@ -392,11 +371,11 @@ void TDestBatchDBController::SaveOptions() {
     }
     if (type.isEmpty())
         throw TException(QStringLiteral("No import type chosen."));
-    CheckedCast<TSchemaContainOptions>(*FTarget).BatchOptions.LoadType = type;
+    FTarget->BatchOptions.LoadType = type;
 }
 
 void TDestBatchDBController::LoadOptions() {
-    const QString type = CheckedCast<TSchemaContainOptions>(*FTarget).BatchOptions.LoadType;
+    const QString type = FTarget->BatchOptions.LoadType;
     for (QRadioButton* button : FGroup->findChildren<QRadioButton*>()) {
         button->setAutoExclusive(false);
         button->setChecked(button->text() == type);

@@ -1,29 +1,23 @@
 #pragma once
 
+#include "session/USchemaContainOptions.h"
+#include "session/UTableDestOptions.h"
 #include "ui/wizard/UDataConvertController.h"
 
 #include <memory>
 
-class TDestSchemaUIPackage;
-class TDestTableUIPackage;
-class TSchemaContainOptions;
+class TDestSchemaView;
+class TDestTableView;
 class TSourceOptions;
 class TSourceSetOptions;
-class TTableDestOptions;
 
 // The target schema of a table destination or a schema container.
-class TDestSchemaController : public TDataConvertController {
+class TDestSchemaController : public TPartController<TDataConvertModel, TDestSchemaView> {
 public:
     void InitUI() override;
     void SaveOptions() override;
     void LoadOptions() override;
-    void SetOptions(TDataConvertModel* options) override;
     QString Schema() const;
-
-private:
-    class TView;
-    TView* SchemaView() const;
-    TDataConvertModel* FTarget = nullptr;
 };
 
 // The base of the destination controllers of one table.
@@ -37,21 +31,16 @@ protected:
     TSourceOptions* FSourceOptions = nullptr;
 };
 
-class TDestTableController : public TDestController {
+class TDestTableController
+    : public TPartController<TTableDestOptions, TDestTableView, false, TDestController> {
 public:
     void InitUI() override;
     void SaveOptions() override;
     void LoadOptions() override;
-    void SetOptions(TDataConvertModel* options) override;
     void SetSourceOptions(TSourceOptions* options) override;
     void SourceChanged() override;
     void ViewResult() override {}
     void ApplySchemaOptions(const QString& schema);
-
-private:
-    class TView;
-    TView* TableView() const;
-    TTableDestOptions* FTarget = nullptr;
 };
 
 class TTableDestController : public TDestController {
@@ -98,16 +87,14 @@ private:
 };
 
 // The import type of every table of a tables-to-tables copy.
-class TDestBatchDBController : public TDataConvertController {
+class TDestBatchDBController : public TPartController<TSchemaContainOptions> {
 public:
     void InitUI() override;
     void SaveOptions() override;
     void LoadOptions() override;
-    void SetOptions(TDataConvertModel* options) override;
 
 private:
     class QGroupBox* FGroup = nullptr;
-    TDataConvertModel* FTarget = nullptr;
 };
 
 class TSchemaContainController : public TDataConvertController {

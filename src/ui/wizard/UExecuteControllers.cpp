@@ -25,9 +25,9 @@
 
 // ---- rows select
 
-class TConvertRowsSelectController::TView : public TDataConvertView {
+class TConvertRowsSelectView : public TDataConvertView {
 public:
-    explicit TView(TConvertRowsSelectUIPackage& package) : FPackage(package) {
+    explicit TConvertRowsSelectView(TConvertRowsSelectUIPackage& package) : FPackage(package) {
         RegisterControlEvent(FPackage.cbbConvertRows);
         RegisterControlEvent(FPackage.edtConvertRows);
         connect(FPackage.cbbConvertRows, &QComboBox::currentIndexChanged, this, [this] {
@@ -52,20 +52,11 @@ public:
 };
 
 void TConvertRowsSelectController::InitUI() {
-    SetView(std::make_unique<TView>(CastUIPackage<TConvertRowsSelectUIPackage>(UIPackage())));
-}
-
-TConvertRowsSelectController::TView* TConvertRowsSelectController::RowsView() const {
-    return static_cast<TView*>(View());
-}
-
-void TConvertRowsSelectController::SetOptions(TDataConvertModel* options) {
-    TDataConvertController::SetOptions(options);
-    FTarget = options ? &CheckedCast<TConvertRowsSelectOptions>(*options) : nullptr;
+    MakeView<TConvertRowsSelectUIPackage>();
 }
 
 void TConvertRowsSelectController::SaveOptions() {
-    const TConvertRowsSelectUIPackage& package = RowsView()->FPackage;
+    const TConvertRowsSelectUIPackage& package = PartView()->FPackage;
     FTarget->LoadRowsType = package.cbbConvertRows->currentText();
     FTarget->LoadRows = FTarget->LoadRowsType != QLatin1String("All")
                             ? package.edtConvertRows->value()
@@ -75,11 +66,11 @@ void TConvertRowsSelectController::SaveOptions() {
 
 void TConvertRowsSelectController::LoadOptions() {
     SUSPEND_VIEW_EVENTS();
-    const TConvertRowsSelectUIPackage& package = RowsView()->FPackage;
+    const TConvertRowsSelectUIPackage& package = PartView()->FPackage;
     const int index = package.cbbConvertRows->findText(FTarget->LoadRowsType);
     if (index >= 0) {
         package.cbbConvertRows->setCurrentIndex(index);
-        RowsView()->ShowRowControls(FTarget->LoadRowsType.toLower() == QLatin1String("part"));
+        PartView()->ShowRowControls(FTarget->LoadRowsType.toLower() == QLatin1String("part"));
     }
     package.edtConvertRows->setValue(FTarget->LoadRows);
     package.edtSkipRows->setValue(FTarget->SkipRows);
@@ -111,11 +102,6 @@ void TConvertMiscController::InitUI() {
     }
     QObject::connect(edit, &QLineEdit::textChanged, edit, [this] { CheckLogFile(); });
     edit->setText(DefaultLogFile());
-}
-
-void TConvertMiscController::SetOptions(TDataConvertModel* options) {
-    TDataConvertController::SetOptions(options);
-    FTarget = options ? &CheckedCast<TConvertMiscOptions>(*options) : nullptr;
 }
 
 void TConvertMiscController::CheckLogFile() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "session/UConvertMiscOptions.h"
+#include "session/UConvertRowsSelectOptions.h"
 #include "ui/wizard/UDataConvertController.h"
 
 #include <QPointer>
@@ -8,29 +10,24 @@
 #include <functional>
 #include <memory>
 
-class TConvertMiscOptions;
 class TConvertMiscUIPackage;
-class TConvertRowsSelectOptions;
+class TConvertRowsSelectView;
 class TConvertSession;
 class TConvertSessionExecutor;
 class TProgressBatchOutputer;
 class TProgressConvertOutputer;
 
-class TConvertRowsSelectController : public TDataConvertController {
+class TConvertRowsSelectController
+    : public TPartController<TConvertRowsSelectOptions, TConvertRowsSelectView, true> {
 public:
     void InitUI() override;
     void SaveOptions() override;
     void LoadOptions() override;
-    void SetOptions(TDataConvertModel* options) override;
-
-private:
-    class TView;
-    TView* RowsView() const;
-    TConvertRowsSelectOptions* FTarget = nullptr;
 };
 
 // The error limit and the log file of the run.
-class TConvertMiscController : public TDataConvertController {
+class TConvertMiscController
+    : public TPartController<TConvertMiscOptions, TDataConvertView, true> {
 public:
     // The log file of runs started today: <data folder>/Rowferry/yyyymmdd.log.
     static QString DefaultLogFile();
@@ -38,13 +35,11 @@ public:
     void InitUI() override;
     void SaveOptions() override;
     void LoadOptions() override;
-    void SetOptions(TDataConvertModel* options) override;
     // Empties the file name, with a message, when the file can not be written.
     void CheckLogFile();
 
 private:
     TConvertMiscUIPackage* FPackage = nullptr;
-    TConvertMiscOptions* FTarget = nullptr;
 };
 
 // Runs the session on a worker thread with a progress outputer drawing into the page.

@@ -23,9 +23,9 @@ QString Quoted(const QString& name) {
 
 // ---- schema
 
-class TSourceSchemaController::TView : public TDataConvertView {
+class TSourceSchemaView : public TDataConvertView {
 public:
-    explicit TView(TSourceSchemaUIPackage& package)
+    explicit TSourceSchemaView(TSourceSchemaUIPackage& package)
         : FPackage(package), FDictionary(DictionaryOf(TSessionSide::Source)) {
         connect(FPackage.cbbSourceSchema, &QComboBox::currentTextChanged, this,
                 [this] { DoChange(FPackage.cbbSourceSchema); });
@@ -65,24 +65,15 @@ private:
 };
 
 void TSourceSchemaController::InitUI() {
-    SetView(std::make_unique<TView>(CastUIPackage<TSourceSchemaUIPackage>(UIPackage())));
-}
-
-TSourceSchemaController::TView* TSourceSchemaController::SchemaView() const {
-    return static_cast<TView*>(View());
-}
-
-void TSourceSchemaController::SetOptions(TDataConvertModel* options) {
-    // The schema is part of its parent's options, which the parent refreshes.
-    FTarget = options;
+    MakeView<TSourceSchemaUIPackage>();
 }
 
 QString TSourceSchemaController::Schema() const {
-    return SchemaView() ? SchemaView()->FPackage.cbbSourceSchema->currentText() : QString();
+    return PartView() ? PartView()->FPackage.cbbSourceSchema->currentText() : QString();
 }
 
 bool TSourceSchemaController::ShowViews() const {
-    return SchemaView() && SchemaView()->FPackage.chkShowViews->isChecked();
+    return PartView() && PartView()->FPackage.chkShowViews->isChecked();
 }
 
 void TSourceSchemaController::SaveOptions() {
@@ -106,16 +97,16 @@ void TSourceSchemaController::LoadOptions() {
         schema = options->Schema;
         views = options->ShowViews;
     }
-    const QSignalBlocker blocker(SchemaView()->FPackage.cbbSourceSchema);
-    SchemaView()->SelectSchema(schema);
-    SchemaView()->FPackage.chkShowViews->setChecked(views);
+    const QSignalBlocker blocker(PartView()->FPackage.cbbSourceSchema);
+    PartView()->SelectSchema(schema);
+    PartView()->FPackage.chkShowViews->setChecked(views);
 }
 
 // ---- table
 
-class TSourceTableController::TView : public TDataConvertView {
+class TSourceTableView : public TDataConvertView {
 public:
-    explicit TView(TSourceTableUIPackage& package)
+    explicit TSourceTableView(TSourceTableUIPackage& package)
         : FPackage(package), FDictionary(DictionaryOf(TSessionSide::Source)) {
         connect(FPackage.cbbSourceTable, &QComboBox::currentTextChanged, this,
                 [this] { DoChange(FPackage.cbbSourceTable); });
@@ -180,28 +171,20 @@ private:
 };
 
 void TSourceTableController::InitUI() {
-    SetView(std::make_unique<TView>(CastUIPackage<TSourceTableUIPackage>(UIPackage())));
-}
-
-TSourceTableController::TView* TSourceTableController::TableView() const {
-    return static_cast<TView*>(View());
-}
-
-void TSourceTableController::SetOptions(TDataConvertModel* options) {
-    FTarget = options ? &CheckedCast<TTableSourceOptions>(*options) : nullptr;
+    MakeView<TSourceTableUIPackage>();
 }
 
 void TSourceTableController::ApplySchemaOptions(const QString& schema, bool showViews) {
-    TableView()->SetSchema(schema);
-    TableView()->SetShowViews(showViews);
+    PartView()->SetSchema(schema);
+    PartView()->SetShowViews(showViews);
 }
 
 void TSourceTableController::SelectTable(const QString& name) {
-    TableView()->SelectTable(name);
+    PartView()->SelectTable(name);
 }
 
 QString TSourceTableController::TableName() const {
-    return TableView()->FPackage.cbbSourceTable->currentText();
+    return PartView()->FPackage.cbbSourceTable->currentText();
 }
 
 void TSourceTableController::SaveOptions() {
@@ -209,14 +192,14 @@ void TSourceTableController::SaveOptions() {
     if (FTarget->Table() != TableName())
         FTarget->ClearSelection();
     FTarget->SetTable(TableName());
-    FTarget->SetShowViews(TableView()->FShowViews);
+    FTarget->SetShowViews(PartView()->FShowViews);
 }
 
 void TSourceTableController::LoadOptions() {
     SUSPEND_VIEW_EVENTS();
-    TableView()->SetSchema(FTarget->Schema());
-    TableView()->SetShowViews(FTarget->ShowViews());
-    TableView()->SelectTable(FTarget->Table());
+    PartView()->SetSchema(FTarget->Schema());
+    PartView()->SetShowViews(FTarget->ShowViews());
+    PartView()->SelectTable(FTarget->Table());
 }
 
 // ---- table source
@@ -256,9 +239,9 @@ void TTableSourceController::TableChanged(QObject* sender) {
 
 // ---- query
 
-class TSourceQueryController::TView : public TDataConvertView {
+class TSourceQueryView : public TDataConvertView {
 public:
-    explicit TView(TSourceQueryUIPackage& package) : FPackage(package) {
+    explicit TSourceQueryView(TSourceQueryUIPackage& package) : FPackage(package) {
         if (FPackage.btnGetFields)
             connect(FPackage.btnGetFields, &QAbstractButton::clicked, this,
                     [this] { DoChange(FPackage.btnGetFields); });
@@ -281,20 +264,16 @@ public:
 };
 
 void TSourceQueryController::InitUI() {
-    SetView(std::make_unique<TView>(CastUIPackage<TSourceQueryUIPackage>(UIPackage())));
-}
-
-void TSourceQueryController::SetOptions(TDataConvertModel* options) {
-    FTarget = options ? &CheckedCast<TQuerySourceOptions>(*options) : nullptr;
+    MakeView<TSourceQueryUIPackage>();
 }
 
 void TSourceQueryController::SaveOptions() {
-    FTarget->SetSql(static_cast<TView*>(View())->FPackage.edtSql->toPlainText());
+    FTarget->SetSql(PartView()->FPackage.edtSql->toPlainText());
 }
 
 void TSourceQueryController::LoadOptions() {
     SUSPEND_VIEW_EVENTS();
-    static_cast<TView*>(View())->FPackage.edtSql->setPlainText(FTarget->Sql());
+    PartView()->FPackage.edtSql->setPlainText(FTarget->Sql());
 }
 
 TQuerySourceController::TQuerySourceController()

@@ -1,17 +1,17 @@
 #pragma once
 
+#include "session/UQuerySourceOptions.h"
+#include "session/UTableSourceOptions.h"
 #include "ui/wizard/UDataConvertController.h"
 
 #include <memory>
 
 class QTableWidget;
 class TDBDictionary;
-class TQuerySourceOptions;
 class TSourceOptions;
-class TSourceQueryUIPackage;
-class TSourceSchemaUIPackage;
-class TSourceTableUIPackage;
-class TTableSourceOptions;
+class TSourceQueryView;
+class TSourceSchemaView;
+class TSourceTableView;
 
 // The base of the controllers of one source.
 class TSourceController : public TDataConvertController {
@@ -24,35 +24,23 @@ protected:
 };
 
 // The source schema and the show-views flag; edits a table source's or a choice's schema.
-class TSourceSchemaController : public TDataConvertController {
+class TSourceSchemaController : public TPartController<TDataConvertModel, TSourceSchemaView> {
 public:
     void InitUI() override;
     void SaveOptions() override;
     void LoadOptions() override;
-    void SetOptions(TDataConvertModel* options) override;
     QString Schema() const;
     bool ShowViews() const;
-
-private:
-    class TView;
-    TView* SchemaView() const;
-    TDataConvertModel* FTarget = nullptr;
 };
 
-class TSourceTableController : public TDataConvertController {
+class TSourceTableController : public TPartController<TTableSourceOptions, TSourceTableView> {
 public:
     void InitUI() override;
     void SaveOptions() override;
     void LoadOptions() override;
-    void SetOptions(TDataConvertModel* options) override;
     void ApplySchemaOptions(const QString& schema, bool showViews);
     void SelectTable(const QString& name);
     QString TableName() const;
-
-private:
-    class TView;
-    TView* TableView() const;
-    TTableSourceOptions* FTarget = nullptr;
 };
 
 class TTableSourceController : public TSourceController {
@@ -69,16 +57,11 @@ private:
     std::unique_ptr<TSourceTableController> FTable;
 };
 
-class TSourceQueryController : public TDataConvertController {
+class TSourceQueryController : public TPartController<TQuerySourceOptions, TSourceQueryView> {
 public:
     void InitUI() override;
     void SaveOptions() override;
     void LoadOptions() override;
-    void SetOptions(TDataConvertModel* options) override;
-
-private:
-    class TView;
-    TQuerySourceOptions* FTarget = nullptr;
 };
 
 class TQuerySourceController : public TSourceController {

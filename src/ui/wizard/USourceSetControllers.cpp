@@ -40,9 +40,9 @@ void T1ItemSourceSetController::InitUIForSubControllers() {
 
 // ---- items
 
-class TSourceItemsController::TView : public TDataConvertView {
+class TSourceItemsView : public TDataConvertView {
 public:
-    explicit TView(TSourceItemsUIPackage& package) : FPackage(package) {
+    explicit TSourceItemsView(TSourceItemsUIPackage& package) : FPackage(package) {
         connect(FPackage.btnSelectAll, &QPushButton::clicked, this, [this] { CheckAll(true); });
         connect(FPackage.btnSelectNone, &QPushButton::clicked, this, [this] { CheckAll(false); });
         if (FPackage.grdTableList)
@@ -94,29 +94,21 @@ void TSourceItemsController::InitUI() {
     auto& package = CastUIPackage<TSourceItemsUIPackage>(UIPackage());
     if (!package.grdTableList)
         throw TException(QStringLiteral("Can not find 'grdTableList'"));
-    SetView(std::make_unique<TView>(package));
-}
-
-TSourceItemsController::TView* TSourceItemsController::ItemsView() const {
-    return static_cast<TView*>(View());
-}
-
-void TSourceItemsController::SetOptions(TDataConvertModel* options) {
-    FTarget = options ? &CheckedCast<TSourceItemsOptions>(*options) : nullptr;
+    MakeView<TSourceItemsUIPackage>();
 }
 
 void TSourceItemsController::SetItems(const QStringList& names) {
-    if (ItemsView())
-        ItemsView()->SetItems(names);
+    if (PartView())
+        PartView()->SetItems(names);
 }
 
 void TSourceItemsController::SaveOptions() {
-    FTarget->Items = ItemsView()->CheckedItems();
+    FTarget->Items = PartView()->CheckedItems();
 }
 
 void TSourceItemsController::LoadOptions() {
     SUSPEND_VIEW_EVENTS();
-    ItemsView()->CheckItems(FTarget->Items);
+    PartView()->CheckItems(FTarget->Items);
 }
 
 // ---- schema choice

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "session/USourceItemsOptions.h"
 #include "ui/wizard/USourceControllers.h"
 
 class TDestOptions;
 class TNItemSourceSetOptions;
 class TSchemaChoiceOptions;
-class TSourceItemsOptions;
+class TSourceItemsView;
 class TSourceSetOptions;
 
 // The base of the source set controllers.
@@ -33,18 +34,12 @@ private:
 };
 
 // The chosen tables of a source schema.
-class TSourceItemsController : public TDataConvertController {
+class TSourceItemsController : public TPartController<TSourceItemsOptions, TSourceItemsView> {
 public:
     void InitUI() override;
     void SaveOptions() override;
     void LoadOptions() override;
-    void SetOptions(TDataConvertModel* options) override;
     void SetItems(const QStringList& names);
-
-private:
-    class TView;
-    TView* ItemsView() const;
-    TSourceItemsOptions* FTarget = nullptr;
 };
 
 class TSchemaChoiceController : public TDataConvertController {
