@@ -26,8 +26,7 @@ public:
 };
 
 // The error limit and the log file of the run.
-class TConvertMiscController
-    : public TPartController<TConvertMiscOptions, TDataConvertView, true> {
+class TConvertMiscController : public TPartController<TConvertMiscOptions, TDataConvertView, true> {
 public:
     // The log file of runs started today: <data folder>/Rowferry/yyyymmdd.log.
     static QString DefaultLogFile();
