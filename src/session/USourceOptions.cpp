@@ -113,6 +113,7 @@ void TSourceOptions::PrepareConvert() {
                              QStringLiteral(" is beyond the source's ") +
                              QString::number(AllColumnNames.size()) + QStringLiteral(" columns."));
     }
+    SelectNamedColumns();
     CheckSelectionAgrees();
     if (SelectedColumns.isEmpty()) {
         for (qsizetype c = 0; c < AllColumnNames.size(); ++c)
@@ -127,6 +128,23 @@ void TSourceOptions::PrepareConvert() {
 void TSourceOptions::KeepSettledSelection() {
     FSettledColumns = SelectedColumns;
     FSettledNames = SelectedColumnNames;
+}
+
+void TSourceOptions::SelectNamedColumns() {
+    // Names without positions (a hand-written session) choose by name; a name the source
+    // lacks (or a list joined by another separator than "|") never falls back to every column.
+    if (!SelectedColumns.isEmpty() || SelectedColumnNames.isEmpty())
+        return;
+    QStringList positions;
+    for (const QString& name : SelectedColumnNames) {
+        const int position = IndexOfColumn(name);
+        if (position < 0)
+            throw TException(QStringLiteral("Session key \"SelectedColumnNames\": the source has "
+                                            "no column \"") +
+                             name + QStringLiteral("\" (names are separated by \"|\")."));
+        positions << QString::number(position);
+    }
+    SelectedColumns = positions;
 }
 
 void TSourceOptions::CheckSelectionAgrees() const {

@@ -76,6 +76,7 @@ public:
 
 protected:
     // Raises when "Columns" and "SelectedColumnNames" name different columns.
+    void SelectNamedColumns();
     void CheckSelectionAgrees() const;
     // Whether the selection is all columns in their own order.
     bool IsNaturalSelection() const;

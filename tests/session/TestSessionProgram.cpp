@@ -139,6 +139,9 @@ TEST_F(SessionProgram, BadSessionsFailAndLeaveTheTargetAlone) {
         {"SourceTable=src\nDestTable=dst\nLoadType=1\nColumns=1|2\nSelectedColumnNames=name|id\n",
          "Session keys \"Columns\" and \"SelectedColumnNames\" disagree: column 1 is \"id\", not "
          "\"name\"."},
+        {"SourceTable=src\nDestTable=dst\nLoadType=1\nSelectedColumnNames=id,name\n",
+         "Session key \"SelectedColumnNames\": the source has no column \"id,name\" (names are "
+         "separated by \"|\")."},
         {"SourceTable=src\nDestTable=dst\nLoadType=7\n",
          "Session key \"LoadType\": \"7\" is no load type (0 Append, 1 Replace, 2 Update, 3 Upsert)."},
         {"SourceTable=src\nDestTable=dst\nLoadType=Apend\n",

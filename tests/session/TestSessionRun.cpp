@@ -120,6 +120,10 @@ TEST_F(SessionRun, ColumnsAndRowsSelection) {
         {"Columns=3|1\nSelectedColumnNames=amount|id\nDestFields=amount;int4;;|id;int4;;\n"
          "LoadRowsType=Part\nSkipRows=3\nLoadRows=2\n",
          {{V("40"), V("4"), Null}, {V("50"), V("5"), Null}}},
+        // Names alone choose by name, as a session written by hand would.
+        {"SelectedColumnNames=amount|id\nDestFields=amount;int4;;|id;int4;;\nLoadRowsType=Part\n"
+         "SkipRows=8\nLoadRows=1\n",
+         {{V("90"), V("9"), Null}}},
         {"Columns=2|1\nDestFields=note;text;;|id;int4;;\nLoadRowsType=part\nSkipRows=9\nLoadRows="
          "5\n",
          {{Null, V("10"), V("n10")}}},
