@@ -25,6 +25,7 @@ void TConvertStatus::Start() {
     Stopped = false;
     Failed = false;
     RolledBack = false;
+    SourceRolledBack = false;
     StopReason.clear();
     LastError.clear();
     StartTick = TickCount();

@@ -37,6 +37,9 @@ public:
     bool Failed = false;
     // The writer rolled its work back: the target is as it was before the item.
     bool RolledBack = false;
+    // The source's query changed data as it was read, and that change was rolled back
+    // because the item did not take every record it read.
+    bool SourceRolledBack = false;
 
     TEvent OnStart;
     TEvent OnEnd;
@@ -52,6 +55,13 @@ public:
 
     // "<u> rows updated, <i> inserted." for Update and Upsert; empty when unknown.
     QString KeyedCountsText() const;
+
+    // What the log says of an item whose source change was rolled back.
+    static QString SourceRolledBackText() {
+        return QStringLiteral("The source is left as it was: the change its query made as it "
+                              "was read was rolled back, as this item did not copy every "
+                              "record it read.");
+    }
 
     double Elapsed() const;
     // Every record came through: no error, no stop, no failure.

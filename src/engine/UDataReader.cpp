@@ -74,3 +74,8 @@ void TDataReader::OpenFirstForCopy(int count) {
 TFieldType TDataReader::FieldKind(int) const {
     return TFieldType::ftUnknown;
 }
+
+bool TDataReader::Discard() {
+    Close();
+    return false;
+}

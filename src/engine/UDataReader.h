@@ -64,6 +64,10 @@ public:
     virtual void OpenFirstForCopy(int count);
     // The kind of an open source's column; ftUnknown when it does not say.
     virtual TFieldType FieldKind(int column) const;
+    // Close for a copy that did not take every record read (it failed, was stopped or
+    // lost records): a source whose reading changed data takes that change back. True
+    // when there was such a change.
+    virtual bool Discard();
 
     void SetHasHeaderRow(bool hasHeaderRow) { FHasHeaderRow = hasHeaderRow; }
 

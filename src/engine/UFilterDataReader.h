@@ -26,6 +26,7 @@ public:
     int ColumnCount() const override { return FInner->ColumnCount(); }
     QString Desc() const override { return FInner->Desc(); }
     QString BadFileName() const override { return FInner->BadFileName(); }
+    bool Discard() override { return FInner->Discard(); }
 
     TDataReader& Inner() const { return *FInner; }
 

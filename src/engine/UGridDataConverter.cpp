@@ -35,6 +35,7 @@ void TGridDataConverter::Init() {
     FReader = nullptr;
     FWriter = nullptr;
     FBadFile = nullptr;
+    FUnsavedErrors = 0;
     if (!FItem)
         throw TException(QStringLiteral("TGridDataConverter.Init: no convert item"));
     Debug(QStringLiteral("TGridDataConverter.Init ConvertItem.Prepare"));
@@ -225,6 +226,7 @@ int TGridDataConverter::RejectRows(const std::vector<TRejectedRow>& rows) {
 
 void TGridDataConverter::ReadError(const QString& message) {
     AddError();
+    ++FUnsavedErrors;
     RecordError(QStringLiteral("Read Data Error, at: ") + FReader->Position(), message);
 }
 
@@ -336,8 +338,25 @@ void TGridDataConverter::TakeKeyedCounts() {
 void TGridDataConverter::Finalize() {
     if (FBadFile)
         FBadFile->Finish();
-    if (FReader)
+    if (!FReader)
+        return;
+    if (TookEveryRecordRead()) {
         FReader->Close();
+        return;
+    }
+    if (FReader->Discard()) {
+        Status().SourceRolledBack = true;
+        TLog::GetLogger().Info(TConvertStatus::SourceRolledBackText());
+    }
+}
+
+// Every record read is in the target or in the rejected-row file: a source whose reading
+// changed data may keep that change.
+bool TGridDataConverter::TookEveryRecordRead() const {
+    const TConvertStatus& status = Status();
+    return !status.Failed && !status.Stopped && !IsStopRequested() && status.StopReason.isEmpty() &&
+           !status.RolledBack && FUnsavedErrors == 0 &&
+           (!FBadFile || FBadFile->UnsavedCount() == 0);
 }
 
 bool TGridDataConverter::HasNext() {

@@ -46,6 +46,7 @@ private:
     void TakeStoredRows();
     void TakeKeyedCounts();
     void TakeWriterOutcome(const TWriteOutcome& outcome);
+    bool TookEveryRecordRead() const;
     bool StartsWriter() const;
     bool FinishesWriter() const;
     // Each refused record of a batch is one error and one rejected-row line.
@@ -71,4 +72,6 @@ private:
     // What a shared writer had stored before this item.
     int FStoredBefore = 0;
     int FRecordsToTotalCheck = 0;
+    // Records that failed and went to no rejected-row file.
+    int FUnsavedErrors = 0;
 };

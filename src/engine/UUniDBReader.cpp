@@ -220,7 +220,17 @@ void TUniDBReader::Close() {
     EndRun();
 }
 
-void TUniDBReader::EndRun() {
+bool TUniDBReader::Discard() {
+    FCountPending = false;
+    FHeld = false;
+    const bool changes = FChangesData;
+    MutableFieldNames().clear();
+    SetRecordCount(0);
+    EndRun(true);
+    return changes;
+}
+
+void TUniDBReader::EndRun(bool undo) {
     const bool sampling = std::exchange(FSampling, false);
     const bool unread = std::exchange(FHeld, false);
     const bool changes = std::exchange(FChangesData, false);
@@ -230,7 +240,7 @@ void TUniDBReader::EndRun() {
     if (!(sampling || changes) || !FConnection || !FConnection->IsConnected())
         return;
     // A sample never writes; a run the copy never read is undone.
-    if (sampling || unread)
+    if (sampling || unread || undo)
         FConnection->Rollback();
     else
         FConnection->Exec(QStringLiteral("COMMIT"));

@@ -36,6 +36,8 @@ public:
     // them for the copy and the Close after the copy commits; never read, it is undone.
     void OpenFirstForCopy(int count) override;
     TFieldType FieldKind(int column) const override;
+    // Rolls back the transaction of a run that changed data.
+    bool Discard() override;
     void GotoIndex(int index) override;
     bool HasNext() override;
     void Next() override;
@@ -66,7 +68,8 @@ private:
     void ReportScriptError(const TPgScriptError& error) const;
     void OpenQuerySample(bool forCopy);
     // Closes the query and ends the transaction the sample or the held run began.
-    void EndRun();
+    // A run that changed data commits unless undo says otherwise; one never read is undone.
+    void EndRun(bool undo = false);
 
     TPgConnection* FConnection = nullptr;
     std::unique_ptr<TPgQuery> FQuery;

@@ -258,6 +258,8 @@ void TConvertSessionExecutor::ConvertItem(int index) {
         ReportBatchRow(finished ? QStringLiteral("Success") : QStringLiteral("Partly"));
         return;
     }
+    if (status.SourceRolledBack)
+        Output(TConvertStatus::SourceRolledBackText());
     FTotalRecords += status.Current;
     const bool partly = !finished || FStopRequested || FConverter->IsStopRequested() || status.Stopped ||
                         status.ErrorCount > 0 || !status.StopReason.isEmpty();
@@ -326,6 +328,8 @@ void TConvertSessionExecutor::HandleConvertFailure(const QString& message, const
                QString::number(written));
     if (!status.RolledBack && !status.KeyedCountsText().isEmpty())
         Output(status.KeyedCountsText());
+    if (status.SourceRolledBack)
+        Output(TConvertStatus::SourceRolledBackText());
     FTotalRecords += written;
     FFailed << name;
     ++FFailedCount;

@@ -523,3 +523,77 @@ TEST_F(CopyFaults, ServerStoppedMidCopyFailsTheItem) {
         EXPECT_EQ(held, "100");
     }
 }
+
+TEST_F(CopyFaults, AQueryThatChangesTheSourceKeepsItsChangeOnlyWhenEveryRowIsKept) {
+    const QString query = "ConvertType=QueryToTable\nSourceType=Query\nDestType=Table\n"
+                          "Sql=with d as (delete from src returning *) select * from d\n"
+                          "DestTable=dst\nLoadType=0\n";
+    const QString badFolder = FHome.Path() + "/Documents/Rowferry";
+    const auto endTarget = [&](CopyFaults& t) {
+        TAdvisoryLock lock(t.FTarget);
+        TWaiter ended;
+        return t.Run(query, t.FTarget, lock, ended);
+    };
+    // Stopped while the source's rows come in.
+    const auto signalled = [&](CopyFaults& t) {
+        TAdvisoryLock lock(t.FSource);
+        QString slow = query;
+        slow.replace("select * from d", "select * from d where wait_at_5000(id)");
+        return t.Run(slow, [&](qint64 pid) {
+            EXPECT_FALSE(WaitForLockWaiter(t.FSource).Pid.empty());
+            kill(pid_t(pid), SIGTERM);
+            lock.Release();
+        });
+    };
+    const auto limited = [&](const char* errors) {
+        return [=](CopyFaults& t) { return t.Run(query + errors, [](qint64) {}); };
+    };
+    const struct {
+        const char* Case;
+        const char* Check; // the target's check
+        std::function<TRowferryRun(CopyFaults&)> Run;
+        int Exit;
+        bool Kept; // the source's change stays
+        bool BadFileBlocked = false;
+    } cases[] = {
+        {"target connection lost", "true", endTarget, 1, false},
+        {"SIGTERM", "true", signalled, 143, false},
+        {"error limit exceeded", "id % 1000 <> 0", limited("ErrorsToAllow=2\n"), 2, false},
+        {"rejected rows not saved", "id % 1000 <> 0", limited("ErrorsToAllow=0\n"), 2, false, true},
+        {"rejected rows saved", "id % 1000 <> 0", limited("ErrorsToAllow=0\n"), 2, true},
+        {"every row copied", "true", limited(""), 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        FSource.Exec("truncate src; insert into src select g, 'name ' || g from "
+                     "generate_series(1, " +
+                     std::to_string(SourceRows) + ") g");
+        FTarget.Exec(std::string("drop table if exists dst; create table dst (id int primary key,"
+                                 " name text, check (") +
+                     c.Check +
+                     ")); create trigger hold before insert on dst for each row execute "
+                     "function hold()");
+        QDir(badFolder).removeRecursively();
+        if (c.BadFileBlocked)
+            ASSERT_TRUE(QDir().mkpath(badFolder + "/_bad.csv"));
+        const TRowferryRun run = c.Run(*this);
+        EXPECT_EQ(run.ExitCode, c.Exit) << run.Text();
+        const QStringList refused = c.BadFileBlocked ? QStringList()
+                                                     : ReadWholeFile(badFolder + "/_bad.csv")
+                                                           .remove(QChar(0xFEFF))
+                                                           .split("\r\n", Qt::SkipEmptyParts);
+        const std::string held = Count(FTarget, "dst");
+        EXPECT_EQ(Total(run), held) << run.Text();
+        const bool rolledBack = run.Has("The source is left as it was: the change its query made "
+                                        "as it was read was rolled back, as this item did not "
+                                        "copy every record it read.");
+        EXPECT_EQ(rolledBack, !c.Kept) << run.Text();
+        if (c.Kept) {
+            // Every row is in the target or in the rejected-row file.
+            EXPECT_EQ(Count(FSource, "src"), "0");
+            EXPECT_EQ(std::stoi(held) + refused.size(), SourceRows) << run.Text();
+        } else {
+            EXPECT_EQ(Count(FSource, "src"), std::to_string(SourceRows));
+        }
+    }
+}
