@@ -18,6 +18,17 @@ QString ConnectionMessage(const PGconn* conn) {
                              : message;
 }
 
+// The text quoted by libpq's escape (PQescapeIdentifier or PQescapeLiteral).
+QString Escaped(PGconn* conn, char* (*escape)(PGconn*, const char*, size_t), const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    char* escaped = escape(conn, bytes.constData(), size_t(bytes.size()));
+    if (!escaped)
+        throw TException(ConnectionMessage(conn));
+    QString result = QString::fromUtf8(escaped);
+    PQfreemem(escaped);
+    return result;
+}
+
 const char* IsolationText(TPgIsolation isolation) {
     switch (isolation) {
     case TPgIsolation::ReadCommitted:
@@ -257,24 +268,12 @@ bool TPgConnection::Cancel() {
 
 QString TPgConnection::EscapeIdentifier(const QString& name) const {
     RequireOpen();
-    QByteArray text = name.toUtf8();
-    char* escaped = PQescapeIdentifier(FConn.get(), text.constData(), text.size());
-    if (!escaped)
-        throw TException(ConnectionMessage(FConn.get()));
-    QString result = QString::fromUtf8(escaped);
-    PQfreemem(escaped);
-    return result;
+    return Escaped(FConn.get(), PQescapeIdentifier, name);
 }
 
 QString TPgConnection::EscapeLiteral(const QString& value) const {
     RequireOpen();
-    QByteArray text = value.toUtf8();
-    char* escaped = PQescapeLiteral(FConn.get(), text.constData(), text.size());
-    if (!escaped)
-        throw TException(ConnectionMessage(FConn.get()));
-    QString result = QString::fromUtf8(escaped);
-    PQfreemem(escaped);
-    return result;
+    return Escaped(FConn.get(), PQescapeLiteral, value);
 }
 
 std::vector<TFieldType> TPgConnection::FieldKinds(const std::vector<Oid>& types) {

@@ -68,7 +68,8 @@ qint64 CollectResults(PGconn* conn) {
 
 } // namespace
 
-TPgCopyIn::TPgCopyIn(TPgConnection& connection, const QString& copySql) : FConnection(connection) {
+TPgCopyIn::TPgCopyIn(TPgConnection& connection, const QString& copySql)
+    : TPgCopyInput(FlushSize), FConnection(connection) {
     StartCopy(connection, copySql, PGRES_COPY_IN, "COPY FROM STDIN");
     FActive = true;
 }
@@ -221,28 +222,38 @@ std::vector<std::optional<QString>> ParseCopyLine(QByteArrayView line) {
     return values;
 }
 
-void TPgCopyIn::PutRow(const TPgParams& values) {
-    AppendCopyRow(FBuffer, values);
-    if (FBuffer.size() >= FlushSize)
-        Flush();
+void TPgCopyInput::PutRow(const TPgParams& values) {
+    CheckActive();
+    AppendCopyRow(FBlock, values);
+    if (FBlock.size() >= FBlockSize)
+        BlockFull();
 }
 
-void TPgCopyIn::PutData(QByteArrayView data) {
-    FBuffer.append(data);
-    if (FBuffer.size() >= FlushSize)
-        Flush();
+void TPgCopyInput::PutData(QByteArrayView data) {
+    CheckActive();
+    FBlock.append(data);
+    if (FBlock.size() >= FBlockSize)
+        BlockFull();
+}
+
+void TPgCopyInput::CheckActive() const {
+    if (!FActive)
+        throw TException(QStringLiteral("The copy has already ended."));
+}
+
+void TPgCopyIn::BlockFull() {
+    Flush();
 }
 
 void TPgCopyIn::Flush() {
-    if (FBuffer.isEmpty())
+    if (FBlock.isEmpty())
         return;
-    Send(FBuffer);
-    FBuffer.clear();
+    Send(FBlock);
+    FBlock.clear();
 }
 
 void TPgCopyIn::Send(QByteArrayView data) {
-    if (!FActive)
-        throw TException(QStringLiteral("The copy has already ended."));
+    CheckActive();
     PGconn* conn = FConnection.Handle();
     if (PQputCopyData(conn, data.data(), static_cast<int>(data.size())) != 1) {
         FActive = false;
@@ -258,7 +269,7 @@ qint64 TPgCopyIn::End() {
 }
 
 void TPgCopyIn::Abort(const QString& reason) {
-    FBuffer.clear();
+    FBlock.clear();
     if (!FActive)
         return;
     QByteArray text = reason.toUtf8();
@@ -270,8 +281,7 @@ void TPgCopyIn::Abort(const QString& reason) {
 }
 
 qint64 TPgCopyIn::Finish(const char* failReason) {
-    if (!FActive)
-        throw TException(QStringLiteral("The copy has already ended."));
+    CheckActive();
     FActive = false;
     PGconn* conn = FConnection.Handle();
     if (PQputCopyEnd(conn, failReason) != 1) {

@@ -26,38 +26,59 @@ inline qsizetype CopyValueRoom(QStringView value) {
 // The values of one line of COPY's text format (without its line feed), \N as std::nullopt.
 std::vector<std::optional<QString>> ParseCopyLine(QByteArrayView line);
 
-// Feeds rows to "COPY ... FROM STDIN" (text format). The copy owns the
-// connection until End or Abort: no other statement may run on it meanwhile.
-// A copy that is neither ended nor aborted is aborted when it dies, so the
-// connection stays usable.
-class TPgCopyIn {
+// Rows for "COPY ... FROM STDIN" (text format), gathered into blocks that go on to the
+// server once they hold the block size. The copy owns the connection until End or
+// Abort: no other statement may run on it meanwhile. A copy that is neither ended nor
+// aborted is aborted when it dies, so the connection stays usable.
+class TPgCopyInput {
 public:
-    // copySql is the whole statement, names quoted by the caller, e.g.
-    // COPY "s"."t" ("a","b") FROM STDIN.
-    TPgCopyIn(TPgConnection& connection, const QString& copySql);
-    ~TPgCopyIn();
-    TPgCopyIn(const TPgCopyIn&) = delete;
-    TPgCopyIn& operator=(const TPgCopyIn&) = delete;
+    virtual ~TPgCopyInput() = default;
+    TPgCopyInput(const TPgCopyInput&) = delete;
+    TPgCopyInput& operator=(const TPgCopyInput&) = delete;
 
     // One row: each value escaped for the text format, std::nullopt written as NULL.
     void PutRow(const TPgParams& values);
     // Data already in the copy format (whole lines, each ending in a line feed).
     void PutData(QByteArrayView data);
-    // Finishes the copy; answers the rows the server took. Raises the server's
-    // message when it refused the data (then nothing of this copy is stored).
-    qint64 End();
+    // Sends what is left and finishes; answers the rows the server took. Raises the
+    // server's message when it refused the data (then nothing of this copy is stored).
+    virtual qint64 End() = 0;
     // Gives up; the server discards every row of this copy.
-    void Abort(const QString& reason);
+    virtual void Abort(const QString& reason) = 0;
     bool IsActive() const { return FActive; }
 
+protected:
+    explicit TPgCopyInput(qsizetype blockSize) : FBlockSize(blockSize) {}
+    // Passes FBlock on, which holds the block size or more.
+    virtual void BlockFull() = 0;
+    // Raises when the copy has ended.
+    void CheckActive() const;
+
+    QByteArray FBlock;
+    bool FActive = false;
+
 private:
+    qsizetype FBlockSize;
+};
+
+// Feeds the rows to the server from the calling thread.
+class TPgCopyIn : public TPgCopyInput {
+public:
+    // copySql is the whole statement, names quoted by the caller, e.g.
+    // COPY "s"."t" ("a","b") FROM STDIN.
+    TPgCopyIn(TPgConnection& connection, const QString& copySql);
+    ~TPgCopyIn() override;
+
+    qint64 End() override;
+    void Abort(const QString& reason) override;
+
+private:
+    void BlockFull() override;
     void Flush();
     void Send(QByteArrayView data);
     qint64 Finish(const char* failReason);
 
     TPgConnection& FConnection;
-    QByteArray FBuffer;
-    bool FActive = false;
 };
 
 // Reads the rows of "COPY ... TO STDOUT" one line at a time. Leaving it before

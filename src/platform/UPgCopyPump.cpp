@@ -1,8 +1,5 @@
 #include "platform/UPgCopyPump.h"
 
-#include "app/UException.h"
-#include "platform/UPgCopy.h"
-
 namespace {
 
 constexpr qsizetype BlockSize = 256 * 1024;
@@ -11,7 +8,7 @@ constexpr size_t MaxQueuedBlocks = 4;
 } // namespace
 
 TPgCopyPump::TPgCopyPump(TPgConnection& connection, const QString& copySql)
-    : FCopy(std::make_unique<TPgCopyIn>(connection, copySql)) {
+    : TPgCopyInput(BlockSize), FCopy(std::make_unique<TPgCopyIn>(connection, copySql)) {
     FBlock.reserve(BlockSize + BlockSize / 4);
     FSender = std::thread([this] { Send(); });
     FActive = true;
@@ -22,23 +19,7 @@ TPgCopyPump::~TPgCopyPump() {
         Abort(QStringLiteral("the copy was left unfinished"));
 }
 
-void TPgCopyPump::PutRow(const TPgParams& values) {
-    if (!FActive)
-        throw TException(QStringLiteral("The copy has already ended."));
-    AppendCopyRow(FBlock, values);
-    QueueFullBlock();
-}
-
-void TPgCopyPump::PutData(QByteArrayView data) {
-    if (!FActive)
-        throw TException(QStringLiteral("The copy has already ended."));
-    FBlock.append(data);
-    QueueFullBlock();
-}
-
-void TPgCopyPump::QueueFullBlock() {
-    if (FBlock.size() < BlockSize)
-        return;
+void TPgCopyPump::BlockFull() {
     QByteArray full;
     full.reserve(BlockSize + BlockSize / 4);
     full.swap(FBlock);
@@ -100,8 +81,7 @@ void TPgCopyPump::RaiseSendError() {
 }
 
 qint64 TPgCopyPump::End() {
-    if (!FActive)
-        throw TException(QStringLiteral("The copy has already ended."));
+    CheckActive();
     if (!FBlock.isEmpty())
         Queue(std::exchange(FBlock, QByteArray()));
     FActive = false;

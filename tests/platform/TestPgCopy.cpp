@@ -1,9 +1,13 @@
 #include "app/UException.h"
 #include "platform/UPgBinaryCopy.h"
 #include "platform/UPgCopy.h"
+#include "platform/UPgCopyPump.h"
+#include "support/UMessageOf.h"
 #include "support/UPgTestConnection.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 TEST(PgCopy, RowsGoInAndComeOutExactly) {
     TTestDatabase db;
@@ -41,6 +45,31 @@ TEST(PgCopy, RowsGoInAndComeOutExactly) {
     EXPECT_EQ(out.RowsCopied(), 7);
     EXPECT_TRUE(all.startsWith("0\tplain\n1\t\n2\t\\N\n3\ttab\\there\n"));
     EXPECT_TRUE(all.endsWith("100\tmany\n"));
+}
+
+// Rows after the end would be lost: both kinds of copy refuse them.
+TEST(PgCopy, DataAfterTheEndIsRefused) {
+    TTestDatabase db;
+    auto connection = OpenTestConnection(db);
+    connection->Exec("CREATE TABLE t(id int)");
+    const std::function<std::unique_ptr<TPgCopyInput>()> kinds[] = {
+        [&]() -> std::unique_ptr<TPgCopyInput> {
+            return std::make_unique<TPgCopyIn>(*connection, "COPY t FROM STDIN");
+        },
+        [&]() -> std::unique_ptr<TPgCopyInput> {
+            return std::make_unique<TPgCopyPump>(*connection, "COPY t FROM STDIN");
+        }};
+    for (const auto& make : kinds) {
+        const std::unique_ptr<TPgCopyInput> copy = make();
+        copy->PutRow(TPgParams{QString("1")});
+        EXPECT_EQ(copy->End(), 1);
+        EXPECT_FALSE(copy->IsActive());
+        EXPECT_EQ(MessageOf([&] { copy->PutRow(TPgParams{QString("2")}); }),
+                  "The copy has already ended.");
+        EXPECT_EQ(MessageOf([&] { copy->PutData("3\n"); }), "The copy has already ended.");
+        EXPECT_EQ(MessageOf([&] { copy->End(); }), "The copy has already ended.");
+    }
+    EXPECT_EQ(ScalarOf(*connection, "SELECT count(*) FROM t"), "2");
 }
 
 TEST(PgCopy, FailuresAndAbortsLeaveTheConnectionUsable) {
