@@ -19,6 +19,12 @@ TConfigValues& Values() {
     return values;
 }
 
+// The values, read first when they were not yet.
+const TConfigValues& Loaded() {
+    TConfigSettings::Load();
+    return Values();
+}
+
 } // namespace
 
 void TConfigSettings::Load() {
@@ -47,28 +53,23 @@ void TConfigSettings::LoadFrom(const QString& fileName) {
 }
 
 QString TConfigSettings::DefaultFieldType() {
-    Load();
-    return Values().DefaultFieldType;
+    return Loaded().DefaultFieldType;
 }
 
 int TConfigSettings::ReadBuffer() {
-    Load();
-    return Values().ReadBuffer;
+    return Loaded().ReadBuffer;
 }
 
 QString TConfigSettings::PassPhrase() {
-    Load();
-    return Values().PassPhrase;
+    return Loaded().PassPhrase;
 }
 
 bool TConfigSettings::UseCopy() {
-    Load();
-    return Values().UseCopy;
+    return Loaded().UseCopy;
 }
 
 int TConfigSettings::LockTimeout() {
-    Load();
-    return Values().LockTimeout;
+    return Loaded().LockTimeout;
 }
 
 int TConfigSettings::FetchRows() {

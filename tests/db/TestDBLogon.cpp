@@ -6,9 +6,7 @@
 #include "support/UTempHome.h"
 #include "support/UTestSshServer.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 #include <arpa/inet.h>
 #include <functional>
@@ -60,14 +58,6 @@ void UseTestSshServer(TPostgresDBLogonOption& option) {
     option.SSHOption.SSHPassword = ssh.Password;
     // Through the tunnel the database is reached on the SSH host, never here.
     option.Server = "unused.invalid";
-}
-
-void TrustTestSshServer() {
-    const QString path = TSshTunnel::KnownHostsPath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::Append));
-    file.write((TestSshKnownHostsLine() + "\n").toUtf8());
 }
 
 QString Scalar(TDBLogon& logon, const QString& sql) {
@@ -231,12 +221,8 @@ TEST_F(DBLogon, SshFailuresAreReportedAsAtSshConnect) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         QFile::remove(TSshTunnel::KnownHostsPath());
-        if (!c.KnownHost.isEmpty()) {
-            QDir().mkpath(QFileInfo(TSshTunnel::KnownHostsPath()).absolutePath());
-            QFile known(TSshTunnel::KnownHostsPath());
-            ASSERT_TRUE(known.open(QIODevice::WriteOnly));
-            known.write((c.KnownHost + "\n").toUtf8());
-        }
+        if (!c.KnownHost.isEmpty())
+            AppendKnownHost(TSshTunnel::KnownHostsPath(), c.KnownHost);
         TPostgresDBLogonOption option = OptionFor(FDb);
         UseTestSshServer(option);
         option.SSHOption.SSHPort = c.SshPort;

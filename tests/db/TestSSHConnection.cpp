@@ -4,9 +4,6 @@
 #include "support/UTestCluster.h"
 #include "support/UTestSshServer.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <memory>
@@ -16,14 +13,6 @@
 #include <vector>
 
 namespace {
-
-void TrustTestServer() {
-    const QString path = TSshTunnel::KnownHostsPath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::Append));
-    file.write((TestSshKnownHostsLine() + "\n").toUtf8());
-}
 
 void PointAtTestServer(TSSHConnection& ssh) {
     const auto& server = TestSshServer();
@@ -69,7 +58,7 @@ struct THeldPort {
 
 TEST(SSHConnection, ForwardsFrom4217UpwardAndResumesAtThePortUsedBefore) {
     TTempHome home;
-    TrustTestServer();
+    TrustTestSshServer();
     TSSHConnection ssh;
     EXPECT_EQ(ssh.LocalPort(), 4217);
     EXPECT_EQ(ssh.AuthenticationKind(), "Password");
@@ -146,17 +135,12 @@ TEST(SSHConnection, UnknownHostKeyGoesToTheDecisionInForce) {
 TEST(SSHConnection, ChangedHostKeyIsRefusedWhateverTheDecision) {
     TTempHome home;
     const auto& server = TestSshServer();
-    const QString path = TSshTunnel::KnownHostsPath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(
+    AppendKnownHost(
+        TSshTunnel::KnownHostsPath(),
         QStringLiteral("[%1]:%2 ssh-ed25519 "
-                       "AAAAC3NzaC1lZDI1NTE5AAAAIO7tQI7x96EwgJw1WWx8XjZO45Sql8lwap7jQ+YGeXsf\n")
+                       "AAAAC3NzaC1lZDI1NTE5AAAAIO7tQI7x96EwgJw1WWx8XjZO45Sql8lwap7jQ+YGeXsf")
             .arg(server.Host)
-            .arg(server.Port)
-            .toUtf8());
-    file.close();
+            .arg(server.Port));
 
     TSSHConnection ssh;
     PointAtTestServer(ssh);

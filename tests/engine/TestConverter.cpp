@@ -5,6 +5,7 @@
 #include "app/UMemoryLogAppender.h"
 #include "engine/UGridDataConverter.h"
 #include "engine/UPartRowDataReader.h"
+#include "support/UErrorLines.h"
 #include "support/UTestFiles.h"
 
 #include <QDir>
@@ -37,18 +38,6 @@ std::set<QString> NumberSet(std::initializer_list<int> numbers) {
         texts.insert(QString::number(n));
     return texts;
 }
-
-// Collects what reaches the main log at error level.
-class TErrorLog : public TLogAppender {
-public:
-    TErrorLog() {
-        SetThreshold(LOG_ERROR);
-        TLog::GetLogger().AddAppender(this);
-    }
-    ~TErrorLog() override { TLog::RemoveAppender(this); }
-    void Append(const QString& text) override { Lines << text; }
-    QStringList Lines;
-};
 
 // One copy of a numbered source through a fake target, with events counted.
 class TCopy {
@@ -186,7 +175,7 @@ TEST(GridDataConverter, ManyFailedWritesAreLoggedSparingly) {
     TCopy copy(30);
     for (int n = 1; n <= 25; ++n)
         copy.Writer.Refused.insert(QString::number(n));
-    TErrorLog errorLog;
+    TErrorLines errorLog;
     TDebugHelper::ClearLog();
     copy.Run();
     const QString debug = TDebugHelper::GetLogText();
@@ -407,7 +396,7 @@ TEST(BadFileCreator, FileThatCannotBeWrittenIsReportedWithTheRowsLost) {
         copy.Writer.Refused = NumberSet({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
         if (c.FolderInTheWay)
             ASSERT_TRUE(QDir().mkpath(copy.Reader.BadFile));
-        TErrorLog errorLog;
+        TErrorLines errorLog;
         {
             std::optional<TFileSizeLimit> limit;
             if (!c.FolderInTheWay)

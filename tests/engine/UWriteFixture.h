@@ -11,6 +11,7 @@
 #include "engine/UGridDataConverter.h"
 #include "engine/UUniDBReader.h"
 #include "engine/UUniDBWriter.h"
+#include "support/UErrorLines.h"
 #include "support/UPgTestConnection.h"
 #include "support/USqlFileRun.h"
 
@@ -27,18 +28,6 @@ public:
 
 private:
     mutable TPostgresDBDictionary FDictionary;
-};
-
-// Collects what reaches the main log at error level while it lives.
-class TErrorLines : public TLogAppender {
-public:
-    TErrorLines() {
-        SetThreshold(LOG_ERROR);
-        TLog::GetLogger().AddAppender(this);
-    }
-    ~TErrorLines() override { TLog::RemoveAppender(this); }
-    void Append(const QString& text) override { Lines << text; }
-    QStringList Lines;
 };
 
 // A test database with a source and a target connection and the structures of a copy

@@ -4,9 +4,7 @@
 #include "support/UTestCluster.h"
 #include "support/UTestSshServer.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <arpa/inet.h>
 #include <functional>
@@ -42,14 +40,6 @@ protected:
         o.RemotePort = TestServer().Port;
         return o;
     }
-
-    static void AppendLine(const QString& path, const QString& line) {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::Append));
-        file.write((line + "\n").toUtf8());
-    }
-    static void TrustServer() { AppendLine(TSshTunnel::KnownHostsPath(), TestSshKnownHostsLine()); }
 
     static QString Message(const TSshTunnelOptions& options,
                            const TSshHostKeyDecision& decide = {}) {
@@ -179,7 +169,7 @@ QString Sha256Of(const QString& publicKeyFile) {
 } // namespace
 
 TEST_F(SshTunnelTest, CarriesDatabaseTrafficBothWays) {
-    TrustServer();
+    TrustTestSshServer();
     TSshTunnel tunnel(ToDatabase());
     ASSERT_TRUE(tunnel.IsConnected());
     ASSERT_GE(tunnel.LocalPort(), TSshTunnel::DefaultLocalPort);
@@ -198,7 +188,7 @@ TEST_F(SshTunnelTest, CarriesDatabaseTrafficBothWays) {
 }
 
 TEST_F(SshTunnelTest, StopClosesListenerAndConnections) {
-    TrustServer();
+    TrustTestSshServer();
     // A port of its own, so that no tunnel of a test running alongside takes it over.
     auto options = ToDatabase();
     options.LocalStartPort = FreePort();
@@ -229,7 +219,7 @@ TEST_F(SshTunnelTest, LostSshConnectionTakesTheTunnelDown) {
 
 // A second tunnel that starts its search at the port of the first takes the next free one.
 TEST_F(SshTunnelTest, SecondTunnelTakesAnotherPort) {
-    TrustServer();
+    TrustTestSshServer();
     TSshTunnel first(ToDatabase());
     auto options = ToDatabase();
     options.LocalStartPort = first.LocalPort();
@@ -241,7 +231,7 @@ TEST_F(SshTunnelTest, SecondTunnelTakesAnotherPort) {
 }
 
 TEST_F(SshTunnelTest, ListeningPortsAreSkippedForTwentyPorts) {
-    TrustServer();
+    TrustTestSshServer();
     // Twenty consecutive ports that this test holds itself.
     std::vector<std::unique_ptr<TListener>> held;
     int base = 41000;
@@ -268,7 +258,7 @@ TEST_F(SshTunnelTest, ListeningPortsAreSkippedForTwentyPorts) {
 }
 
 TEST_F(SshTunnelTest, FailuresNameTheirCause) {
-    TrustServer();
+    TrustTestSshServer();
     TListener silent(0); // accepts connections but never speaks SSH
     struct TCase {
         const char* Name;
@@ -362,7 +352,7 @@ TEST_F(SshTunnelTest, UnknownHostKeyAcceptedOnceIsRemembered) {
 // Keys that ssh itself trusts count, hashed host names included.
 TEST_F(SshTunnelTest, KeysInTheUsersKnownHostsAreTrusted) {
     const QString userFile = TSshTunnel::UserKnownHostsPath();
-    AppendLine(userFile, TestSshKnownHostsLine());
+    AppendKnownHost(userFile, TestSshKnownHostsLine());
     QProcess hash;
     hash.start("ssh-keygen", {"-H", "-f", userFile});
     ASSERT_TRUE(hash.waitForFinished());
@@ -382,7 +372,7 @@ TEST_F(SshTunnelTest, ChangedHostKeyIsRefusedEvenWithADecision) {
         SCOPED_TRACE(file.toStdString());
         QFile::remove(TSshTunnel::KnownHostsPath());
         QFile::remove(TSshTunnel::UserKnownHostsPath());
-        AppendLine(file, wrong);
+        AppendKnownHost(file, wrong);
         bool asked = false;
         const QString message =
             Message(ToDatabase(), [&](const TSshHostKey&) { return asked = true; });

@@ -13,10 +13,6 @@ namespace {
 
 using TRows = std::vector<TTestRow>;
 
-std::optional<std::string> V(const char* text) {
-    return std::string(text);
-}
-
 // Session files whose runs must not lose, misdirect or misreport rows, run by the
 // program itself and logged on from their own sections.
 class SessionFaults : public ::testing::Test {

@@ -19,10 +19,6 @@ namespace {
 
 using TRows = std::vector<TTestRow>;
 
-std::optional<std::string> V(const char* text) {
-    return std::string(text);
-}
-
 // Session files run by the rowferry program itself, logged on from their own sections.
 class SessionProgram : public ::testing::Test {
 protected:

@@ -18,9 +18,6 @@ namespace {
 
 using TRows = std::vector<TTestRow>;
 
-std::optional<std::string> V(const char* text) {
-    return std::string(text);
-}
 const std::optional<std::string> Null;
 
 // Runs session files against a fresh source and target database, as the command line

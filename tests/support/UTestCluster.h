@@ -17,6 +17,10 @@ struct TTestServer {
 const TTestServer& TestServer();
 
 using TTestRow = std::vector<std::optional<std::string>>;
+// A value of a row that is not NULL.
+inline std::optional<std::string> V(const char* text) {
+    return std::string(text);
+}
 
 // A fresh database on the test cluster, dropped again when the object dies.
 // Exec and Query use libpq directly so fixtures do not depend on the code under test.

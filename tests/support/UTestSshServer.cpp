@@ -1,6 +1,11 @@
 #include "UTestSshServer.h"
 
+#include "platform/USshTunnel.h"
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
 
@@ -37,4 +42,15 @@ QString TestSshKnownHostsLine() {
                                  s.HostKeyFile.toStdString());
     return QStringLiteral("[%1]:%2 ").arg(s.Host).arg(s.Port) +
            QString::fromUtf8(file.readAll()).trimmed();
+}
+
+void AppendKnownHost(const QString& file, const QString& line) {
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QFile known(file);
+    ASSERT_TRUE(known.open(QIODevice::Append));
+    known.write((line + "\n").toUtf8());
+}
+
+void TrustTestSshServer() {
+    AppendKnownHost(TSshTunnel::KnownHostsPath(), TestSshKnownHostsLine());
 }

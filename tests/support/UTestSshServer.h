@@ -15,3 +15,7 @@ const TTestSshServer& TestSshServer();
 
 // The server's key as a known_hosts line, "[host]:port type base64 comment".
 QString TestSshKnownHostsLine();
+// Adds a line to a known_hosts file, making its folder when missing.
+void AppendKnownHost(const QString& file, const QString& line);
+// Adds the server's key to the user's known hosts.
+void TrustTestSshServer();

@@ -219,12 +219,17 @@ void TDBObjectView::CreateNewTable() {
     RefreshTree();
 }
 
-void TDBObjectView::DropTable() {
+QString TDBObjectView::TableToActOn() const {
     const QString name = GetSelectedTable();
-    if (name.isEmpty()) {
+    if (name.isEmpty())
         Dialogs().ShowMessage(Window(), QStringLiteral("Please select a table."));
+    return name;
+}
+
+void TDBObjectView::DropTable() {
+    const QString name = TableToActOn();
+    if (name.isEmpty())
         return;
-    }
     const QString schema = FSchemaCombo.currentText();
     // The confirmation names the table exactly as the statement does.
     const QString qualified = FDictionary->GetFullTableName(schema, name);
@@ -238,11 +243,9 @@ void TDBObjectView::DropTable() {
 }
 
 void TDBObjectView::ViewTableStruct() {
-    const QString name = GetSelectedTable();
-    if (name.isEmpty()) {
-        Dialogs().ShowMessage(Window(), QStringLiteral("Please select a table."));
+    const QString name = TableToActOn();
+    if (name.isEmpty())
         return;
-    }
     if (!FCreateTableDlg) {
         FCreateTableDlg = std::make_unique<TCreateTableDlg>(Window());
         FCreateTableDlg->SetViewOnly();

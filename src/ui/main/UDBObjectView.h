@@ -52,6 +52,8 @@ private:
     QTreeWidgetItem* Group(const QString& text) const;
     // The selected table or view node (level 2); null for anything else.
     const QTreeWidgetItem* SelectedObjectNode() const;
+    // The selected table; empty, after asking the user to select one, when there is none.
+    QString TableToActOn() const;
     QWidget* Window() const;
 
     QTreeWidget& FTree;

@@ -40,20 +40,19 @@ TLogonBatchFileCreateDlg::TLogonBatchFileCreateDlg(TDBLogonOption* sourceLogon,
         if (!file.isEmpty())
             SetSessionFile(file);
     });
-    connect(FUi->btnLogFile, &QToolButton::clicked, this, [this] {
-        const QString file =
-            Dialogs().GetSaveFileName(this, QStringLiteral("Log files (*.log)|*.log"),
-                                      QStringLiteral("log"), FUi->edtLogFile->text());
-        if (!file.isEmpty())
-            FUi->edtLogFile->setText(file);
-    });
-    connect(FUi->btnBatchFile, &QToolButton::clicked, this, [this] {
-        const QString file =
-            Dialogs().GetSaveFileName(this, QStringLiteral("Shell scripts (*.sh)|*.sh"),
-                                      QStringLiteral("sh"), FUi->edtBatchFile->text());
-        if (!file.isEmpty())
-            FUi->edtBatchFile->setText(file);
-    });
+    // A file to write: the button fills its edit with the name the user chose.
+    const auto saveAs = [this](QToolButton* button, QLineEdit* edit, const QString& filter,
+                               const QString& extension) {
+        connect(button, &QToolButton::clicked, this, [this, edit, filter, extension] {
+            const QString file = Dialogs().GetSaveFileName(this, filter, extension, edit->text());
+            if (!file.isEmpty())
+                edit->setText(file);
+        });
+    };
+    saveAs(FUi->btnLogFile, FUi->edtLogFile, QStringLiteral("Log files (*.log)|*.log"),
+           QStringLiteral("log"));
+    saveAs(FUi->btnBatchFile, FUi->edtBatchFile, QStringLiteral("Shell scripts (*.sh)|*.sh"),
+           QStringLiteral("sh"));
 }
 
 TLogonBatchFileCreateDlg::~TLogonBatchFileCreateDlg() = default;
