@@ -1,5 +1,6 @@
 #include "ui/wizard/UWizardLauncher.h"
 
+#include "app/UCmdLineFileCheck.h"
 #include "app/UConvertApp.h"
 #include "session/UConvertSessionObjectFactory.h"
 #include "session/UConvertTypeOptions.h"
@@ -21,6 +22,8 @@ void RunConvertWizard(const QString& convertType) {
 }
 
 void OpenSessionInWizard(const QString& fileName) {
+    // A recent file deleted since would open as an empty session.
+    CheckTextFile(fileName, QStringLiteral("Session file"));
     TConvertSessionObjectFactory* factory = TConvertApp::GetInstance().GetSessionObjectFactory();
     const QString type = factory ? factory->GetConvertTypeByExtension(
                                        QLatin1Char('.') + QFileInfo(fileName).suffix())

@@ -205,18 +205,26 @@ TEST_F(MainWindow, TheStartDialogShowsOnceAfterLogonAndItsBoxWritesTheSetting) {
 }
 
 TEST_F(MainWindow, StartDialogListsRecentSessionsOfEachKind) {
+    RegisterConvertWizards();
     OpenLoggedOn();
-    TRecentList(TAppSettings::ProductKey() + "\\QuerySessions").Add("/tmp/orders.ulq");
+    QTemporaryDir dir;
+    const QString gone = dir.filePath("orders.ulq");
+    TRecentList(TAppSettings::ProductKey() + "\\QuerySessions").Add(gone);
     QStringList entries;
     Dialogs->OnDialog("StartTaskDlg", [&](QDialog& dialog) {
         for (QAction* action : dialog.findChild<QToolButton*>("btnQuerySessions")->menu()->actions())
             entries << action->text();
-        // Picking one opens it in the wizard of its kind, which is not there yet.
-        dialog.findChild<QToolButton*>("btnQuerySessions")->menu()->actions().value(0)->trigger();
+        // Picking one opens it in the wizard of its kind; this one was deleted since. Picked
+        // from the event loop, as a click is, whose errors end in a box.
+        QAction* recent =
+            dialog.findChild<QToolButton*>("btnQuerySessions")->menu()->actions().value(0);
+        QTimer::singleShot(0, recent, &QAction::trigger);
+        QTest::qWait(100);
     });
     Window->findChild<QToolButton*>("btnTaskList")->click();
-    EXPECT_EQ(entries, QStringList{"/tmp/orders.ulq"});
-    EXPECT_EQ(Dialogs->Messages(), QStringList{"Opening a session is not available yet."});
+    EXPECT_EQ(entries, QStringList{gone});
+    EXPECT_EQ(ShownDialog("TSummaryDlg"), nullptr);
+    EXPECT_EQ(Dialogs->Errors(), QStringList{"Session file: " + gone + " not exists."});
 }
 
 TEST_F(MainWindow, DatabaseInformationShowsBothServersAndCopiesTheText) {
