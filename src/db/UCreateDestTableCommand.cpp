@@ -38,7 +38,8 @@ QString TCreateDestTableCommand::CreateFromSourceTable(
     TLog::GetLogger().Info(QLatin1String("Created table ") + FCreator->GetFullTableName());
     if (FTableInfo->Definition) {
         for (const TDefinedForeignKey& key : FTableInfo->Definition->ForeignKeys)
-            FPendingKeys << TPendingKey{FTableInfo->Schema, FTableInfo->TableName, key};
+            FPendingKeys << TPendingKey{FTableInfo->Schema, FTableInfo->TableName, sourceTable,
+                                        key};
         if (!FTableInfo->Definition->ParentTable.isEmpty())
             TLog::GetLogger().Log(LOG_WARN, QLatin1String("Table ") + FCreator->GetFullTableName() +
                                                 QLatin1String(" is a partition of ") +
@@ -87,9 +88,24 @@ QString TCreateDestTableCommand::CleanTableName(const QString& name) const {
 }
 
 QList<TForeignKeyFailure> TCreateDestTableCommand::CreateForeignKeys(const QString& sourceSchema,
-                                                                     const TNameValueList& tables) {
+                                                                     const TNameValueList& tables,
+                                                                     const TColumnOf& columnOf) {
     const TDBHelper& helper = FCreator->Helper();
     QList<TForeignKeyFailure> failures;
+    // The target columns, quoted; empty when one of them goes nowhere.
+    auto targetColumns = [&](const QString& sourceTable, const QStringList& columns,
+                             QString& missing) {
+        QStringList names;
+        for (const QString& column : columns) {
+            const QString name = columnOf(sourceTable, column);
+            if (name.isEmpty()) {
+                missing = sourceTable + QLatin1Char('.') + column;
+                return QString();
+            }
+            names << helper.QuoteName(name);
+        }
+        return names.join(QLatin1String(", "));
+    };
     for (const TPendingKey& pending : std::exchange(FPendingKeys, {})) {
         const TDefinedForeignKey& key = pending.Key;
         const QString table = helper.GetFullTableName(pending.Schema, pending.Table);
@@ -101,12 +117,25 @@ QList<TForeignKeyFailure> TCreateDestTableCommand::CreateForeignKeys(const QStri
                                                 QLatin1String(", which is not copied"));
             continue;
         }
+        QString missing;
+        const QString columns = targetColumns(pending.SourceTable, key.ColumnNames, missing);
+        const QString refColumns =
+            columns.isEmpty() ? QString() : targetColumns(key.RefTable, key.RefColumnNames, missing);
+        if (refColumns.isEmpty()) {
+            failures << TForeignKeyFailure{pending.Table,
+                                           QLatin1String("Foreign key ") + key.Name +
+                                               QLatin1String(" of ") + table +
+                                               QLatin1String(" not made: source column ") +
+                                               missing +
+                                               QLatin1String(" goes into no target column")};
+            continue;
+        }
         const QString sql = QLatin1String("alter table ") + table +
                             QLatin1String(" add constraint ") + helper.QuoteName(key.Name) +
-                            QLatin1String(" foreign key (") + key.Columns +
+                            QLatin1String(" foreign key (") + columns +
                             QLatin1String(") references ") +
                             helper.GetFullTableName(pending.Schema, tables.Value(key.RefTable)) +
-                            QLatin1String(" (") + key.RefColumns + QLatin1Char(')') + key.Options;
+                            QLatin1String(" (") + refColumns + QLatin1Char(')') + key.Options;
         try {
             FCreator->Executor()->Execute(sql);
         } catch (const TException& e) {

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 class TDBDictionary;
@@ -37,11 +38,15 @@ public:
     QString CreateFromFieldTypes(const QString& schema, const QString& table,
                                  const TNameValueList& fieldTypes);
     QString CleanTableName(const QString& name) const;
+    // The target column that a source table's column goes into; empty for none.
+    using TColumnOf = std::function<QString(const QString& sourceTable, const QString& column)>;
     // The foreign keys of the tables made since the last call, for those that refer to a
-    // table of sourceSchema among tables (source table -> target table); a key that
-    // refers elsewhere is reported as not made. Answers the failures.
+    // table of sourceSchema among tables (source table -> target table), on the target
+    // columns their source columns go into; a key that refers elsewhere or to a column
+    // that goes nowhere is reported as not made. Answers the failures.
     QList<TForeignKeyFailure> CreateForeignKeys(const QString& sourceSchema,
-                                                const TNameValueList& tables);
+                                                const TNameValueList& tables,
+                                                const TColumnOf& columnOf);
     TTableCreator& Creator() const { return *FCreator; }
 
 private:
@@ -52,6 +57,7 @@ private:
     struct TPendingKey {
         QString Schema;
         QString Table;
+        QString SourceTable;
         TDefinedForeignKey Key;
     };
     QList<TPendingKey> FPendingKeys;

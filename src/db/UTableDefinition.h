@@ -48,6 +48,9 @@ struct TDefinedForeignKey {
     QString RefTable;
     QString RefColumns; // quoted, joined by ", "
     QString Options;    // " MATCH FULL ON DELETE CASCADE DEFERRABLE ..."
+    // The two column lists as plain names.
+    QStringList ColumnNames;
+    QStringList RefColumnNames;
 };
 
 // A foreign key that could not be made: the target table it belongs to and why.

@@ -198,8 +198,18 @@ QList<TColumnMapEntry> TTableItemMapDestColumnOptions::MapByName(const QString& 
 QList<TForeignKeyFailure>
 TTableItemMapDestColumnOptions::CreateForeignKeys(const QString& sourceSchema,
                                                   const TNameValueList& tables) {
-    return FCommand ? FCommand->CreateForeignKeys(sourceSchema, tables)
-                    : QList<TForeignKeyFailure>();
+    if (!FCommand)
+        return {};
+    // A table without a column map took its columns by name.
+    return FCommand->CreateForeignKeys(
+        sourceSchema, tables, [this](const QString& table, const QString& column) {
+            if (!FieldsMaps.Contains(table))
+                return column;
+            for (const TColumnMapEntry& entry : ParseColumnMap(FieldsMaps.Value(table), table))
+                if (entry.SourceName == column)
+                    return entry.Included ? entry.DestName : QString();
+            return QString();
+        });
 }
 
 void TTableItemMapDestColumnOptions::AfterConvert() {

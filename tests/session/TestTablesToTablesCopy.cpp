@@ -106,6 +106,31 @@ TEST_F(TablesToTablesCopy, ForeignKeysComeLastAndOnesTheRowsBreakOrThatLeaveTheR
               "c_p_id_fkey FOREIGN KEY (p_id) REFERENCES p(id) ON DELETE CASCADE");
 }
 
+// A created table's key refers to the target columns its parent's column map chose; one
+// that refers to a column the map leaves out is reported.
+TEST_F(TablesToTablesCopy, ForeignKeysFollowTheColumnMapsOfTheTablesTheyReferTo) {
+    FSource.Exec("create table p (id int primary key, code text unique);"
+                 "create table c (id int primary key, p_id int references p,"
+                 " p_code text constraint c_code references p (code));"
+                 "insert into p values (1, 'a'); insert into c values (9, 1, 'a')");
+    FTarget.Exec("create table parents (parent_id int primary key, code text unique)");
+    const QString session = WriteSessionFile(
+        FDir, "maps.ula",
+        "[Load]\nSourceSchema=public\nSelectedItems=p,c\nDestSchema=public\nLoadType=Append\n"
+        "TableMaps=1;p;parents|1;c;To Be Created\n"
+        "FieldsMaps=p=1;id;parent_id;;0|0;code;;;0\n" +
+            LogonSection("SourceDB", FSource) + LogonSection("TargetDB", FTarget));
+    const TRowferryRun run = Run(session);
+    EXPECT_EQ(run.ExitCode, 2) << run.Text();
+    EXPECT_TRUE(run.Mentions("Foreign key c_code of \"public\".\"c\" not made: source column "
+                             "p.code goes into no target column"))
+        << run.Text();
+    EXPECT_EQ(FTarget.Scalar("select string_agg(conname || ' ' || pg_get_constraintdef(oid), ', ')"
+                             " from pg_constraint where contype = 'f'"),
+              "c_p_id_fkey FOREIGN KEY (p_id) REFERENCES parents(parent_id)");
+    EXPECT_EQ(FTarget.Scalar("select count(*) from c"), "1");
+}
+
 TEST_F(TablesToTablesCopy, LinkedTablesLoadParentsFirstAndAReplaceEmptiesThemTogether) {
     const char* schema = "create table a (id int primary key, b_id int);"
                          "create table b (id int primary key, a_id int references a);"

@@ -2,6 +2,10 @@
 
 #include "platform/UPgConnection.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonValue>
+
 namespace {
 const QString TableSql = QStringLiteral(
     "SELECT c.oid, c.relpersistence = 'u', obj_description(c.oid, 'pg_class'),"
@@ -59,6 +63,21 @@ QString ColumnList(const char* keys, const char* relation) {
         .arg(QLatin1String(keys), QLatin1String(relation));
 }
 
+// The same names unquoted, as a JSON array.
+QString ColumnNames(const char* keys, const char* relation) {
+    return QStringLiteral("(SELECT json_agg(a.attname ORDER BY k.o)"
+                          " FROM unnest(con.%1) WITH ORDINALITY k(n, o) JOIN pg_attribute a"
+                          " ON a.attrelid = con.%2 AND a.attnum = k.n)")
+        .arg(QLatin1String(keys), QLatin1String(relation));
+}
+
+QStringList JsonNames(const QString& text) {
+    QStringList names;
+    for (const QJsonValue& name : QJsonDocument::fromJson(text.toUtf8()).array())
+        names << name.toString();
+    return names;
+}
+
 QString Action(const char* column, const char* when) {
     return QStringLiteral("CASE con.%1 WHEN 'r' THEN ' ON %2 RESTRICT' WHEN 'c' THEN"
                           " ' ON %2 CASCADE' WHEN 'n' THEN ' ON %2 SET NULL' WHEN 'd' THEN"
@@ -75,8 +94,10 @@ const QString ForeignKeysSql =
     QStringLiteral(" || ')', '')"
                    " || CASE WHEN con.condeferrable THEN ' DEFERRABLE' ELSE '' END"
                    " || CASE WHEN con.condeferred THEN ' INITIALLY DEFERRED' ELSE '' END"
-                   " || CASE WHEN con.convalidated THEN '' ELSE ' NOT VALID' END"
-                   " FROM pg_constraint con JOIN pg_class r ON r.oid = con.confrelid"
+                   " || CASE WHEN con.convalidated THEN '' ELSE ' NOT VALID' END, ") +
+    ColumnNames("conkey", "conrelid") + QStringLiteral(", ") +
+    ColumnNames("confkey", "confrelid") +
+    QStringLiteral(" FROM pg_constraint con JOIN pg_class r ON r.oid = con.confrelid"
                    " JOIN pg_namespace rn ON rn.oid = r.relnamespace"
                    " WHERE con.conrelid = $1 AND con.contype = 'f' AND con.conislocal"
                    " ORDER BY con.oid");
@@ -217,9 +238,11 @@ void TPostgresDefinitionReader::ReadConstraints(const QString& oid, TTableDefini
 void TPostgresDefinitionReader::ReadForeignKeys(const QString& oid, TTableDefinition& definition) {
     TPgResult result = FConnection.Exec(ForeignKeysSql, {oid});
     for (int row = 0; row < result.RowCount(); ++row)
-        definition.ForeignKeys << TDefinedForeignKey{result.Value(row, 0), result.Value(row, 1),
-                                                     result.Value(row, 2), result.Value(row, 3),
-                                                     result.Value(row, 4), result.Value(row, 5)};
+        definition.ForeignKeys << TDefinedForeignKey{
+            result.Value(row, 0),           result.Value(row, 1),
+            result.Value(row, 2),           result.Value(row, 3),
+            result.Value(row, 4),           result.Value(row, 5),
+            JsonNames(result.Value(row, 6)), JsonNames(result.Value(row, 7))};
 }
 
 void TPostgresDefinitionReader::ReadTypes(const QString& oid, TTableDefinition& definition) {
