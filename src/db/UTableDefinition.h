@@ -6,19 +6,29 @@
 #include <QString>
 #include <QStringList>
 
-// An enum or domain type that a column uses, as the source defines it.
+// A field of a composite type.
+struct TDefinedAttribute {
+    QString Name; // quoted
+    QString Type;
+    QString Collation; // one other than its type's
+};
+
+// An enum, domain, composite or range type that a column uses, as the source defines it.
 struct TDefinedType {
     QString Schema;
     QString Name;
     // How the source writes the type in column types and casts ("kinds.mood").
     QString SourceText;
-    bool IsEnum = false;
-    QString Labels;     // enum: its labels as literals, in order, joined by ", "
-    QString BaseType;   // domain: its base type as the source writes it
-    QString Collation;  // domain: a collation other than its base type's
-    QString Default;    // domain: its default expression
+    QChar Kind = QLatin1Char('d'); // 'e' enum, 'd' domain, 'c' composite, 'r' range
+    QString Labels;                // enum: its labels as literals, in order, joined by ", "
+    QString BaseType;  // domain: its base type as the source writes it; range: its subtype
+    QString Collation; // domain: a collation other than its base type's
+    QString Default;   // domain: its default expression
     bool NotNull = false;
-    QString Checks;     // domain: "CONSTRAINT name CHECK (...)" clauses
+    QString Checks;                      // domain: "CONSTRAINT name CHECK (...)" clauses
+    QList<TDefinedAttribute> Attributes; // composite
+    QString RangeOptions;   // range: ", subtype_diff = ..." and the like after the subtype
+    QString MultirangeName; // range: the name of its multirange type
     // How the target writes it, once it is made or found there.
     QString TargetText;
 };
@@ -43,7 +53,7 @@ struct TDefinedConstraint {
 
 struct TDefinedForeignKey {
     QString Name;
-    QString Columns;    // quoted, joined by ", "
+    QString Columns; // quoted, joined by ", "
     QString RefSchema;
     QString RefTable;
     QString RefColumns; // quoted, joined by ", "
@@ -79,11 +89,11 @@ struct TTableDefinition {
     TNameValueList Generated;      // field -> expression of a stored generated column
     QList<TDefinedConstraint> Constraints;
     QList<TDefinedForeignKey> ForeignKeys;
-    QList<TDefinedType> Types;     // those a type needs come first
+    QList<TDefinedType> Types; // those a type needs come first
     QList<TDefinedSequence> Sequences;
-    QString PartitionKey;          // "RANGE (payment_date)" for a partitioned table
+    QString PartitionKey; // "RANGE (payment_date)" for a partitioned table
     QList<TDefinedPartition> Partitions;
-    QString ParentSchema;          // for a partition: its partitioned table
+    QString ParentSchema; // for a partition: its partitioned table
     QString ParentTable;
     // What the table has that creating it does not carry over ("2 triggers", "grants").
     QStringList NotRecreated;

@@ -4,6 +4,7 @@
 #include "support/USessionTestFiles.h"
 #include "support/USqlFileRun.h"
 #include "support/UTempHome.h"
+#include "support/UVariedTables.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,6 +48,7 @@ const TRoad Roads[] = {
     {"keyed Upsert, statements", false, "LoadType=3\nUpdateKey=id\n", TEveryTypeColumns::All,
      TTarget::HalfOfThem, "one statement per record"},
     {"SQL file", false, "LoadType=0\n", TEveryTypeColumns::All, TTarget::Empty, "", true},
+    {"Tables To Tables, To Be Created", true, "", TEveryTypeColumns::All, TTarget::Missing, "COPY"},
 };
 
 // Output settings a server may use; each side gets its own.
@@ -61,7 +63,7 @@ const TSettings Settings[] = {
      {"DateStyle = 'German, DMY'", "IntervalStyle = 'iso_8601'", "TimeZone = 'America/St_Johns'",
       "extra_float_digits = 0", "bytea_output = 'escape'"},
      {"DateStyle = 'SQL, MDY'", "IntervalStyle = 'sql_standard'", "TimeZone = 'Asia/Kathmandu'",
-      "extra_float_digits = -15", "bytea_output = 'escape'"}},
+      "extra_float_digits = -15", "bytea_output = 'escape'", "standard_conforming_strings = off"}},
 };
 
 class EveryTypeCopy : public ::testing::Test {
@@ -129,10 +131,10 @@ TEST_F(EveryTypeCopy, EveryValueArrivesAsItLeftOnEveryRoad) {
             SCOPED_TRACE(std::string(road.Name) + ", " + settings.Name);
             TTestDatabase source;
             TTestDatabase target;
-            SetDefaults(source, settings.Source);
-            SetDefaults(target, settings.Target);
             source.Exec(EveryTypeUserTypesSql() + EveryTypeTableSql() + EveryTypeRowsSql());
             PrepareTarget(target, road.Target);
+            SetDefaults(source, settings.Source);
+            SetDefaults(target, settings.Target);
             const std::vector<std::string> columns = EveryTypeColumns(road.Columns);
             WriteConfig(road.UseCopy);
             const TRowferryRun run =
@@ -147,6 +149,10 @@ TEST_F(EveryTypeCopy, EveryValueArrivesAsItLeftOnEveryRoad) {
                 EXPECT_EQ(RunSqlFile(target, FDir.filePath("out.sql")), "");
             }
             EXPECT_EQ(ValueDifferences(source, target, columns), "");
+            // A table the run makes has the source's column types.
+            if (road.Target == TTarget::Missing) {
+                EXPECT_EQ(DescribeTable(target, "every_type"), DescribeTable(source, "every_type"));
+            }
         }
     }
 }

@@ -203,6 +203,8 @@ const std::vector<TTypeColumn>& Columns() {
         {"c_pair", "pair", {"'(,)'", "'(1,\"\")'", "'(2,\"a\\\"b,c\")'", "'(-1,)'"}, false},
         {"c_pair_array", "pair[]", {"'{}'", "'{\"(1,\\\"\\\")\",\"(,)\",NULL}'"}, false},
         {"c_floatrange", "floatrange", {"'empty'", "'[-0,0.1)'"}, false},
+        {"c_floatmultirange", "floatranges", {"'{}'", "'{[1,2),[3.5,4]}'"}, false},
+        {"c_tagged", "tagged", {"'(\"(1,x)\",\"{sad,NULL}\",\"[1,2)\")'", "'(,,)'"}, false},
     };
     return columns;
 }
@@ -255,7 +257,9 @@ create domain price as numeric(10,2);
 create domain label as text collate "C" check (value <> 'forbidden');
 create domain tags as text[];
 create type pair as (n int, t text);
-create type floatrange as range (subtype = float8);
+create type floatrange as range (subtype = float8, subtype_diff = float8mi,
+  multirange_type_name = floatranges);
+create type tagged as (p pair, m mood[], r floatrange);
 )";
 }
 

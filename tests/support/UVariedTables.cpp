@@ -105,7 +105,7 @@ std::vector<std::string> DescribeTable(const TTestDatabase& db, const std::strin
     std::vector<std::string> lines = Lines(
         db,
         "select a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull, a.attidentity,"
-        " regexp_replace(coalesce(pg_get_expr(d.adbin, d.adrelid), ''), '^nextval\\(.*$',"
+        " regexp_replace(coalesce(pg_get_expr(d.adbin, d.adrelid), ''), '^nextval[(].*$',"
         " 'nextval') from pg_attribute a left join pg_attrdef d on d.adrelid = a.attrelid and"
         " d.adnum = a.attnum where a.attrelid = " + oid +
             " and a.attnum > 0 and not a.attisdropped order by a.attnum",

@@ -35,11 +35,11 @@ const QString ColumnsSql = QStringLiteral(
 
 // Constraints of the table itself (not those a partition takes from its table), the key
 // first; then indexes that no constraint made, as their text after the table's name.
-const QString ConstraintsSql = QStringLiteral(
-    "SELECT con.conname, con.contype, pg_get_constraintdef(con.oid),"
-    " obj_description(con.oid, 'pg_constraint')"
-    " FROM pg_constraint con WHERE con.conrelid = $1 AND con.conislocal"
-    " AND con.contype IN ('p', 'u', 'x', 'c') ORDER BY con.contype <> 'p', con.oid");
+const QString ConstraintsSql =
+    QStringLiteral("SELECT con.conname, con.contype, pg_get_constraintdef(con.oid),"
+                   " obj_description(con.oid, 'pg_constraint')"
+                   " FROM pg_constraint con WHERE con.conrelid = $1 AND con.conislocal"
+                   " AND con.contype IN ('p', 'u', 'x', 'c') ORDER BY con.contype <> 'p', con.oid");
 
 const QString IndexesSql = QStringLiteral(
     "SELECT i.relname, CASE WHEN left(def, length(prefix)) = prefix"
@@ -102,38 +102,66 @@ const QString ForeignKeysSql =
                    " WHERE con.conrelid = $1 AND con.contype = 'f' AND con.conislocal"
                    " ORDER BY con.oid");
 
-// Enum and domain types of the columns (arrays of them included) and the types those
-// domains are made of, deepest first.
+// Enum, domain, standalone composite and range types of the columns and the types they
+// are made of (array elements, domain bases, fields, subtypes, the range of a multirange),
+// deepest first.
 const QString TypesSql = QStringLiteral(
     "WITH RECURSIVE used(oid, depth) AS ("
-    " SELECT CASE WHEN t.typtype IN ('e', 'd') THEN t.oid ELSE e.oid END, 0"
-    " FROM pg_attribute a JOIN pg_type t ON t.oid = a.atttypid"
-    " LEFT JOIN pg_type e ON e.oid = t.typelem AND t.typlen = -1"
+    " SELECT a.atttypid, 0 FROM pg_attribute a"
     " WHERE a.attrelid = $1 AND a.attnum > 0 AND NOT a.attisdropped"
-    "  AND (t.typtype IN ('e', 'd') OR e.typtype IN ('e', 'd'))"
     " UNION"
-    " SELECT CASE WHEN b.typtype IN ('e', 'd') THEN b.oid ELSE be.oid END, u.depth + 1"
-    " FROM used u JOIN pg_type d ON d.oid = u.oid AND d.typtype = 'd'"
-    " JOIN pg_type b ON b.oid = d.typbasetype"
-    " LEFT JOIN pg_type be ON be.oid = b.typelem AND b.typlen = -1"
-    " WHERE b.typtype IN ('e', 'd') OR be.typtype IN ('e', 'd'))"
-    " SELECT n.nspname, t.typname, format_type(t.oid, NULL), t.typtype = 'e',"
+    " SELECT p.part, u.depth + 1 FROM used u JOIN pg_type t ON t.oid = u.oid"
+    " CROSS JOIN LATERAL ("
+    "  SELECT t.typelem WHERE t.typlen = -1 AND t.typelem <> 0"
+    "  UNION ALL SELECT t.typbasetype WHERE t.typtype = 'd'"
+    "  UNION ALL SELECT r.rngsubtype FROM pg_range r WHERE r.rngtypid = t.oid"
+    "  UNION ALL SELECT r.rngtypid FROM pg_range r WHERE r.rngmultitypid = t.oid"
+    "  UNION ALL SELECT f.atttypid FROM pg_class c JOIN pg_attribute f ON f.attrelid = c.oid"
+    "   WHERE c.oid = t.typrelid AND c.relkind = 'c' AND f.attnum > 0 AND NOT f.attisdropped"
+    " ) p(part) WHERE p.part <> 0 AND u.depth < 32)"
+    " SELECT n.nspname, t.typname, format_type(t.oid, NULL), t.typtype::text,"
     " (SELECT string_agg(quote_literal(l.enumlabel), ', ' ORDER BY l.enumsortorder)"
     "  FROM pg_enum l WHERE l.enumtypid = t.oid),"
-    " format_type(t.typbasetype, t.typtypmod),"
+    " CASE t.typtype WHEN 'd' THEN format_type(t.typbasetype, t.typtypmod)"
+    "  WHEN 'r' THEN format_type(r.rngsubtype, NULL) END,"
     " CASE WHEN t.typtype = 'd' AND t.typcollation <> b.typcollation"
     "  THEN quote_ident(cn.nspname) || '.' || quote_ident(co.collname) END,"
     " t.typdefault, t.typnotnull,"
     " (SELECT string_agg('CONSTRAINT ' || quote_ident(k.conname) || ' '"
     "   || pg_get_constraintdef(k.oid), ' ' ORDER BY k.oid)"
-    "  FROM pg_constraint k WHERE k.contypid = t.oid)"
+    "  FROM pg_constraint k WHERE k.contypid = t.oid),"
+    " t.typrelid,"
+    " concat("
+    "  (SELECT ', subtype_opclass = ' || quote_ident(on2.nspname) || '.' || quote_ident(o.opcname)"
+    "   FROM pg_opclass o JOIN pg_namespace on2 ON on2.oid = o.opcnamespace"
+    "   WHERE o.oid = r.rngsubopc AND NOT o.opcdefault),"
+    "  (SELECT ', collation = ' || quote_ident(rcn.nspname) || '.' || quote_ident(rc.collname)"
+    "   FROM pg_collation rc JOIN pg_namespace rcn ON rcn.oid = rc.collnamespace"
+    "   WHERE rc.oid = r.rngcollation AND r.rngcollation <> s.typcollation),"
+    "  ', canonical = ' || nullif(r.rngcanonical, 0)::regproc::text,"
+    "  ', subtype_diff = ' || nullif(r.rngsubdiff, 0)::regproc::text),"
+    " (SELECT m.typname FROM pg_type m WHERE m.oid = r.rngmultitypid)"
     " FROM (SELECT oid, max(depth) AS depth FROM used GROUP BY oid) u"
     " JOIN pg_type t ON t.oid = u.oid JOIN pg_namespace n ON n.oid = t.typnamespace"
     " LEFT JOIN pg_type b ON b.oid = t.typbasetype"
     " LEFT JOIN pg_collation co ON co.oid = t.typcollation"
     " LEFT JOIN pg_namespace cn ON cn.oid = co.collnamespace"
+    " LEFT JOIN pg_range r ON r.rngtypid = t.oid"
+    " LEFT JOIN pg_type s ON s.oid = r.rngsubtype"
     " WHERE n.nspname NOT IN ('pg_catalog', 'information_schema')"
+    "  AND (t.typtype IN ('e', 'd', 'r') OR t.typtype = 'c' AND"
+    "   (SELECT c.relkind FROM pg_class c WHERE c.oid = t.typrelid) = 'c')"
     " ORDER BY u.depth DESC, t.oid");
+
+// The fields of a composite type, in order.
+const QString AttributesSql = QStringLiteral(
+    "SELECT quote_ident(a.attname), format_type(a.atttypid, a.atttypmod),"
+    " CASE WHEN a.attcollation <> t.typcollation"
+    "  THEN quote_ident(cn.nspname) || '.' || quote_ident(co.collname) END"
+    " FROM pg_attribute a JOIN pg_type t ON t.oid = a.atttypid"
+    " LEFT JOIN pg_collation co ON co.oid = a.attcollation"
+    " LEFT JOIN pg_namespace cn ON cn.oid = co.collnamespace"
+    " WHERE a.attrelid = $1 AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum");
 
 // Sequences that defaults draw from while no column of the table owns them.
 const QString SequencesSql = QStringLiteral(
@@ -154,17 +182,16 @@ const QString SequencesSql = QStringLiteral(
     "  AND o.refobjid = d.adrelid AND o.refobjsubid = d.adnum AND o.deptype IN ('a', 'i'))");
 
 // Every partition below a partitioned table, parents before their partitions.
-const QString PartitionsSql = QStringLiteral(
-    "SELECT c.relname, p.relname, pg_get_expr(c.relpartbound, c.oid),"
-    " CASE WHEN c.relkind = 'p' THEN pg_get_partkeydef(c.oid) END,"
-    " obj_description(c.oid, 'pg_class')"
-    " FROM pg_partition_tree($1::regclass) t JOIN pg_class c ON c.oid = t.relid"
-    " JOIN pg_class p ON p.oid = t.parentrelid"
-    " WHERE t.level > 0 ORDER BY t.level, c.oid");
+const QString PartitionsSql =
+    QStringLiteral("SELECT c.relname, p.relname, pg_get_expr(c.relpartbound, c.oid),"
+                   " CASE WHEN c.relkind = 'p' THEN pg_get_partkeydef(c.oid) END,"
+                   " obj_description(c.oid, 'pg_class')"
+                   " FROM pg_partition_tree($1::regclass) t JOIN pg_class c ON c.oid = t.relid"
+                   " JOIN pg_class p ON p.oid = t.parentrelid"
+                   " WHERE t.level > 0 ORDER BY t.level, c.oid");
 
 QString Plural(qsizetype count, const char* one, const char* many) {
-    return QString::number(count) + QLatin1Char(' ') +
-           QLatin1String(count == 1 ? one : many);
+    return QString::number(count) + QLatin1Char(' ') + QLatin1String(count == 1 ? one : many);
 }
 } // namespace
 
@@ -252,13 +279,21 @@ void TPostgresDefinitionReader::ReadTypes(const QString& oid, TTableDefinition& 
         type.Schema = result.Value(row, 0);
         type.Name = result.Value(row, 1);
         type.SourceText = result.Value(row, 2);
-        type.IsEnum = result.Value(row, 3) == QLatin1String("t");
+        type.Kind = result.Value(row, 3).front();
         type.Labels = result.Value(row, 4);
         type.BaseType = result.Value(row, 5);
         type.Collation = result.Value(row, 6);
         type.Default = result.Value(row, 7);
         type.NotNull = result.Value(row, 8) == QLatin1String("t");
         type.Checks = result.Value(row, 9);
+        if (type.Kind == QLatin1Char('c')) {
+            const TPgResult fields = FConnection.Exec(AttributesSql, {result.Value(row, 10)});
+            for (int field = 0; field < fields.RowCount(); ++field)
+                type.Attributes << TDefinedAttribute{fields.Value(field, 0), fields.Value(field, 1),
+                                                     fields.Value(field, 2)};
+        }
+        type.RangeOptions = result.Value(row, 11);
+        type.MultirangeName = result.Value(row, 12);
         definition.Types << type;
     }
 }

@@ -60,8 +60,8 @@ void TPostgresDefinitionWriter::CreatePrerequisites(TSqlExecutor& executor) {
         const QString target = Full(sequence.Name);
         executor.Execute(Lit("create sequence if not exists ") + target + QLatin1Char(' ') +
                          sequence.Options);
-        const QString from = SqlLiteral(sequence.SourceText, TLiteralStyle::StandardStrings) +
-                             Lit("::regclass");
+        const QString from =
+            SqlLiteral(sequence.SourceText, TLiteralStyle::StandardStrings) + Lit("::regclass");
         const QString to = Literal(target) + Lit("::regclass");
         for (const QString& field : FInfo.FieldNames) {
             QString value = FInfo.DefaultValues.Value(field);
@@ -74,23 +74,10 @@ void TPostgresDefinitionWriter::CreatePrerequisites(TSqlExecutor& executor) {
 // In the schema of the source's name when the target has it, else in the target schema;
 // a type the target already has is used as it is.
 void TPostgresDefinitionWriter::CreateType(TSqlExecutor& executor, TDefinedType& type) {
-    auto statement = [&](const QString& name) {
-        if (type.IsEnum)
-            return Lit("create type ") + name + Lit(" as enum (") + type.Labels + QLatin1Char(')');
-        QString sql = Lit("create domain ") + name + Lit(" as ") + type.BaseType;
-        if (!type.Collation.isEmpty())
-            sql += Lit(" collate ") + type.Collation;
-        if (!type.Default.isEmpty())
-            sql += Lit(" default ") + type.Default;
-        if (type.NotNull)
-            sql += Lit(" not null");
-        if (!type.Checks.isEmpty())
-            sql += QLatin1Char(' ') + type.Checks;
-        return sql;
-    };
-    auto tryCreate = [&](const QString& name) {
+    auto tryCreate = [&](const QString& schema) {
+        const QString name = FHelper.GetFullTableName(schema, type.Name);
         try {
-            executor.Execute(statement(name));
+            executor.Execute(CreateTypeSql(type, schema));
             TLog::GetLogger().Info(Lit("Created type ") + name);
         } catch (const TException& e) {
             if (e.SqlState() != DuplicateObject)
@@ -99,12 +86,47 @@ void TPostgresDefinitionWriter::CreateType(TSqlExecutor& executor, TDefinedType&
         type.TargetText = name;
     };
     try {
-        tryCreate(FHelper.GetFullTableName(type.Schema, type.Name));
+        tryCreate(type.Schema);
     } catch (const TException& e) {
         if (e.SqlState() != InvalidSchemaName)
             throw;
-        tryCreate(Full(type.Name));
+        tryCreate(FInfo.Schema);
     }
+}
+
+QString TPostgresDefinitionWriter::CreateTypeSql(const TDefinedType& type,
+                                                 const QString& schema) const {
+    const QString name = FHelper.GetFullTableName(schema, type.Name);
+    switch (type.Kind.unicode()) {
+    case 'e':
+        return Lit("create type ") + name + Lit(" as enum (") + type.Labels + QLatin1Char(')');
+    case 'c': {
+        QStringList fields;
+        for (const TDefinedAttribute& field : type.Attributes)
+            fields << field.Name + QLatin1Char(' ') + field.Type +
+                          (field.Collation.isEmpty() ? QString()
+                                                     : Lit(" collate ") + field.Collation);
+        return Lit("create type ") + name + Lit(" as (") + fields.join(Lit(", ")) +
+               QLatin1Char(')');
+    }
+    case 'r':
+        // The multirange goes with its range, named as the source names it.
+        return Lit("create type ") + name + Lit(" as range (subtype = ") + type.BaseType +
+               type.RangeOptions + Lit(", multirange_type_name = ") +
+               FHelper.GetFullTableName(schema, type.MultirangeName) + QLatin1Char(')');
+    default:
+        break;
+    }
+    QString sql = Lit("create domain ") + name + Lit(" as ") + type.BaseType;
+    if (!type.Collation.isEmpty())
+        sql += Lit(" collate ") + type.Collation;
+    if (!type.Default.isEmpty())
+        sql += Lit(" default ") + type.Default;
+    if (type.NotNull)
+        sql += Lit(" not null");
+    if (!type.Checks.isEmpty())
+        sql += QLatin1Char(' ') + type.Checks;
+    return sql;
 }
 
 void TPostgresDefinitionWriter::RenameInExpressions(const QString& from, const QString& to) {
@@ -123,6 +145,8 @@ void TPostgresDefinitionWriter::RenameInExpressions(const QString& from, const Q
         if (!type.TargetText.isEmpty())
             continue;
         type.BaseType = RenamedType(type.BaseType, from, to);
+        for (TDefinedAttribute& field : type.Attributes)
+            field.Type = RenamedType(field.Type, from, to);
         type.Default = ReplaceCast(type.Default, from, to);
         type.Checks = ReplaceCast(type.Checks, from, to);
     }
@@ -133,14 +157,15 @@ QString TPostgresDefinitionWriter::ColumnClauses(const QString& field) const {
     if (FDefinition.Collations.Contains(field))
         clauses += Lit(" COLLATE ") + FDefinition.Collations.Value(field);
     if (FDefinition.Generated.Contains(field))
-        clauses += Lit(" GENERATED ALWAYS AS (") + FDefinition.Generated.Value(field) +
-                   Lit(") STORED");
+        clauses +=
+            Lit(" GENERATED ALWAYS AS (") + FDefinition.Generated.Value(field) + Lit(") STORED");
     return clauses;
 }
 
 QString TPostgresDefinitionWriter::CreateTableSql(const QString& columnLines) const {
     QString sql = Lit("create ") + (FDefinition.Unlogged ? Lit("unlogged ") : QString()) +
-                  Lit("table ") + Full(FInfo.TableName) + Lit(" (\r\n") + columnLines + Lit("\r\n)");
+                  Lit("table ") + Full(FInfo.TableName) + Lit(" (\r\n") + columnLines +
+                  Lit("\r\n)");
     if (!FDefinition.PartitionKey.isEmpty())
         sql += Lit(" PARTITION BY ") + FDefinition.PartitionKey;
     return sql;
@@ -149,9 +174,9 @@ QString TPostgresDefinitionWriter::CreateTableSql(const QString& columnLines) co
 QStringList TPostgresDefinitionWriter::TableSqls() const {
     QStringList sqls;
     for (const TDefinedPartition& partition : FDefinition.Partitions) {
-        const QString parent =
-            partition.Parent == FDefinition.Partitions.value(0).Parent ? FInfo.TableName
-                                                                       : partition.Parent;
+        const QString parent = partition.Parent == FDefinition.Partitions.value(0).Parent
+                                   ? FInfo.TableName
+                                   : partition.Parent;
         QString sql = Lit("create table ") + Full(partition.Name) + Lit(" partition of ") +
                       Full(parent) + QLatin1Char(' ') + partition.Bound;
         if (!partition.PartitionKey.isEmpty())
@@ -179,11 +204,11 @@ QList<TNamedStatement> TPostgresDefinitionWriter::IndexStatements(
         TNamedStatement statement;
         if (constraint.Kind == QLatin1Char('i')) {
             statement.Name = indexName(constraint.Name);
-            statement.Head = Lit("create ") + (constraint.Unique ? Lit("unique ") : QString()) +
-                             Lit("index ");
+            statement.Head =
+                Lit("create ") + (constraint.Unique ? Lit("unique ") : QString()) + Lit("index ");
             statement.Tail = Lit(" on ") + table + QLatin1Char(' ') + constraint.Definition;
-            statement.CommentHead = Lit("comment on index ") + FHelper.QuoteName(FInfo.Schema) +
-                                    QLatin1Char('.');
+            statement.CommentHead =
+                Lit("comment on index ") + FHelper.QuoteName(FInfo.Schema) + QLatin1Char('.');
         } else {
             statement.Name = constraint.Kind == QLatin1Char('p')   ? keyName
                              : constraint.Kind == QLatin1Char('c') ? constraint.Name
@@ -226,7 +251,8 @@ void TPostgresDefinitionWriter::RunNamed(TSqlExecutor& executor, const TDBHelper
                                      statement.CommentTail);
                 break;
             } catch (const TException& e) {
-                const bool clash = e.SqlState() == DuplicateTable || e.SqlState() == DuplicateObject;
+                const bool clash =
+                    e.SqlState() == DuplicateTable || e.SqlState() == DuplicateObject;
                 if (!clash || n >= 100) {
                     failures << sql + Lit("\r\n") + e.Message();
                     break;

@@ -38,8 +38,9 @@ public:
     QStringList TableSqls() const;
     // Keys, unique and exclusion constraints, checks and indexes; keyName and
     // indexName give the names the table's other indexes would get.
-    QList<TNamedStatement> IndexStatements(const QString& keyName,
-                                           const std::function<QString(const QString&)>& indexName) const;
+    QList<TNamedStatement>
+    IndexStatements(const QString& keyName,
+                    const std::function<QString(const QString&)>& indexName) const;
     // Sequences drawn from by defaults, set to where the source's stand.
     QStringList AfterLoadSqls() const;
     // Runs the statements, renaming on a clash of names; raises every failure at the end.
@@ -49,6 +50,7 @@ public:
 private:
     QString Full(const QString& name) const;
     void CreateType(TSqlExecutor& executor, TDefinedType& type);
+    QString CreateTypeSql(const TDefinedType& type, const QString& schema) const;
     // Replaces a cast to the source's name of a type by the target's, in every expression.
     void RenameInExpressions(const QString& from, const QString& to);
 
