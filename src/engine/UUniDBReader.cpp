@@ -112,7 +112,7 @@ void TUniDBReader::OpenFirstForCopy(int count) {
     if (SourceKind() == QLatin1String("Query"))
         OpenQuerySample(true);
     else
-        OpenFirst(count);
+        OpenTableSample(count, true);
 }
 
 void TUniDBReader::OpenQuerySample(bool forCopy) {
@@ -160,10 +160,15 @@ void TUniDBReader::OpenQuerySample(bool forCopy) {
 }
 
 void TUniDBReader::OpenFirst(int count) {
-    if (SourceKind() == QLatin1String("Query")) {
+    if (SourceKind() == QLatin1String("Query"))
         OpenQuerySample(false);
-        return;
-    }
+    else
+        OpenTableSample(count, false);
+}
+
+// A copy never goes on from a sample that failed: without its columns it would read
+// rows of none and write them empty.
+void TUniDBReader::OpenTableSample(int count, bool forCopy) {
     EndRun();
     // The limited text is used for this open only: Sql stays the full statement, so
     // a later Open reads every row.
@@ -181,6 +186,8 @@ void TUniDBReader::OpenFirst(int count) {
             FQuery->Open(limited);
         }
     } catch (const TException& error) {
+        if (forCopy)
+            throw;
         // Sampling goes on with what could be learnt.
         Debug(QStringLiteral("TUniDBReader.OpenFirst error: ") + error.Message());
     }

@@ -67,6 +67,7 @@ private:
     void FillFieldNames();
     void ReportScriptError(const TPgScriptError& error) const;
     void OpenQuerySample(bool forCopy);
+    void OpenTableSample(int count, bool forCopy);
     // Closes the query and ends the transaction the sample or the held run began.
     // A run that changed data commits unless undo says otherwise; one never read is undone.
     void EndRun(bool undo = false);

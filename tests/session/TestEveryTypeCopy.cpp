@@ -156,3 +156,44 @@ TEST_F(EveryTypeCopy, EveryValueArrivesAsItLeftOnEveryRoad) {
         }
     }
 }
+
+// A value the source cannot give as UTF-8 (a SQL_ASCII database holding other bytes) fails
+// the item with the server's message; no row arrives with its values lost.
+TEST_F(EveryTypeCopy, ASourceValueThatCannotBeReadFailsTheItem) {
+    const TTestDatabase source = TTestDatabase::InEncoding("SQL_ASCII");
+    const TTestDatabase target;
+    // 0xe9: an e acute in LATIN1, no UTF-8 at all.
+    const char* const rows =
+        "create table src (id int, name text); insert into src select g, case when g = %1"
+        " then convert_from('\\x41e942'::bytea, 'SQL_ASCII') else 'row ' || g end"
+        " from generate_series(1, 300) g";
+    target.Exec("create table src (id int, name text)");
+    const struct {
+        const char* Name;
+        int BadRow;
+        bool UseCopy;
+    } cases[] = {
+        {"in the sample, COPY", 2, true},
+        {"in the sample, inserts", 2, false},
+        {"after the sample, COPY", 150, true},
+        {"after the sample, inserts", 150, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        source.Exec("drop table if exists src;" +
+                    QString::fromLatin1(rows).arg(c.BadRow).toStdString());
+        target.Exec("truncate src");
+        WriteConfig(c.UseCopy);
+        const QString session = WriteSessionFile(
+            FDir, "copy.uld",
+            "[Load]\nSourceTable=src\nDestTable=src\nLoadType=0\n" +
+                LogonSection("SourceDB", source) + LogonSection("TargetDB", target));
+        const TRowferryRun run = RunRowferry({"session=" + session}, FDir.filePath("run.log"));
+        EXPECT_EQ(run.ExitCode, 1) << run.Text();
+        EXPECT_TRUE(run.Mentions("invalid byte sequence for encoding \"UTF8\"")) << run.Text();
+        EXPECT_EQ(target.Scalar("select count(*) from src where id is null or name is null"), "0");
+        EXPECT_TRUE(run.Has(QString::fromStdString("Total Convert Records: " +
+                                                   target.Scalar("select count(*) from src"))))
+            << run.Text();
+    }
+}

@@ -49,8 +49,8 @@ TResultPtr Run(PGconn* conn, const std::string& sql) {
     TResultPtr res(PQexec(conn, sql.c_str()), &PQclear);
     auto status = PQresultStatus(res.get());
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
-        throw std::runtime_error("test SQL failed: " + std::string(PQerrorMessage(conn)) +
-                                 "\n" + sql);
+        throw std::runtime_error("test SQL failed: " + std::string(PQerrorMessage(conn)) + "\n" +
+                                 sql);
     return res;
 }
 
@@ -73,14 +73,21 @@ const TTestServer& TestServer() {
 TTestDatabase::TTestDatabase()
     : FName("rf_test_" + QUuid::createUuid().toString(QUuid::Id128).left(16)) {
     auto conn = Connect("postgres");
-    Run(conn.get(), "CREATE DATABASE " + FName.toStdString() + " TEMPLATE template0 ENCODING 'UTF8'");
+    Run(conn.get(),
+        "CREATE DATABASE " + FName.toStdString() + " TEMPLATE template0 ENCODING 'UTF8'");
 }
 
-TTestDatabase::TTestDatabase(QString name) : FName(std::move(name)) {
+TTestDatabase::TTestDatabase(QString name, const std::string& encoding) : FName(std::move(name)) {
     auto conn = Connect("postgres");
     const std::string quoted = "\"" + FName.toStdString() + "\"";
     Run(conn.get(), "DROP DATABASE IF EXISTS " + quoted + " WITH (FORCE)");
-    Run(conn.get(), "CREATE DATABASE " + quoted + " TEMPLATE template0 ENCODING 'UTF8'");
+    Run(conn.get(), "CREATE DATABASE " + quoted + " TEMPLATE template0 ENCODING '" + encoding +
+                        "'" + (encoding == "UTF8" ? "" : " LC_COLLATE 'C' LC_CTYPE 'C'"));
+}
+
+TTestDatabase TTestDatabase::InEncoding(const std::string& encoding) {
+    return TTestDatabase("rf_test_" + QUuid::createUuid().toString(QUuid::Id128).left(16),
+                         encoding);
 }
 
 TTestDatabase::~TTestDatabase() {
@@ -92,7 +99,9 @@ TTestDatabase::~TTestDatabase() {
     }
 }
 
-std::string TTestDatabase::ConnInfo() const { return ConnInfoFor(FName.toStdString()); }
+std::string TTestDatabase::ConnInfo() const {
+    return ConnInfoFor(FName.toStdString());
+}
 
 void TTestDatabase::Exec(const std::string& sql) const {
     auto conn = Connect(FName.toStdString());
@@ -109,7 +118,8 @@ std::vector<TTestRow> TTestDatabase::Query(const std::string& sql) const {
             if (PQgetisnull(res.get(), r, c))
                 row.emplace_back(std::nullopt);
             else
-                row.emplace_back(std::string(PQgetvalue(res.get(), r, c), PQgetlength(res.get(), r, c)));
+                row.emplace_back(
+                    std::string(PQgetvalue(res.get(), r, c), PQgetlength(res.get(), r, c)));
         }
         rows.push_back(std::move(row));
     }

@@ -27,8 +27,10 @@ inline std::optional<std::string> V(const char* text) {
 class TTestDatabase {
 public:
     TTestDatabase();
+    // A fresh database in another encoding (C locale).
+    static TTestDatabase InEncoding(const std::string& encoding);
     // A database of this name, made afresh (an old one of the name is dropped first).
-    explicit TTestDatabase(QString name);
+    explicit TTestDatabase(QString name, const std::string& encoding = "UTF8");
     ~TTestDatabase();
     TTestDatabase(const TTestDatabase&) = delete;
     TTestDatabase& operator=(const TTestDatabase&) = delete;
