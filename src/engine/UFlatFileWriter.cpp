@@ -114,6 +114,10 @@ void TFlatFileWriter::OpenFile() {
     WriteBom();
 }
 
+QString TFlatFileWriter::EncodingName() const {
+    return FTextEncoding ? QString::fromLatin1(FTextEncoding->Codec()) : QString();
+}
+
 void TFlatFileWriter::WriteBom() {
     if (FTextEncoding && !FTextEncoding->Bom().isEmpty())
         WriteBytes(FTextEncoding->Bom());

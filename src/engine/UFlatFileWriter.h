@@ -25,6 +25,8 @@ public:
     // converter knows, before anything is touched.
     void OpenFile();
     void WriteBom();
+    // The converter's name of the open file's encoding.
+    QString EncodingName() const;
     // Writes text as it is (no line end is added) in the file's encoding (see
     // TTextEncoding); a character the encoding cannot hold fails the write.
     void WriteText(const QString& text);

@@ -40,6 +40,9 @@ void TSqlWriter::BeforeWork() {
     if (!FTableStruct)
         throw TException(QStringLiteral("TSqlWriter has no table structure"));
     OpenFile();
+    // psql reads a file in the target database's encoding unless the file names its own.
+    WriteText(QStringLiteral("set client_encoding to '") + EncodingName() +
+              QStringLiteral("';\r\n"));
     if (FTableStruct->LoadType.toLower() == QLatin1String("replace"))
         WriteText(FSqlCreator->GetDeleteSql() + QStringLiteral(";\r\n"));
     FRecordTemplate = FSqlCreator->GetTemplate();

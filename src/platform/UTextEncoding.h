@@ -14,6 +14,8 @@ public:
     // nullopt when no converter knows the name.
     static std::optional<TTextEncoding> Find(const QString& name);
 
+    // The converter's name of the encoding ("UTF-8", "latin1", ...).
+    const QByteArray& Codec() const { return FCodec; }
     // The byte-order mark that starts a file; empty for most encodings.
     const QByteArray& Bom() const { return FBom; }
     // Raises when the text holds a character this encoding has no code for, so that

@@ -185,6 +185,7 @@ TEST(DBWriters, SqlFileLayout) {
     f.Attach(writer);
     f.Copy(writer);
     EXPECT_EQ(ReadWholeFile(dir.filePath("out.sql")),
+              "set client_encoding to 'UTF-8';\r\n"
               "delete from \"public\".\"acct\";\r\n"
               "insert into \"public\".\"acct\" (\"id\",\"name\",\"amount\",\"seen\") overriding system value \r\n"
               "  values ('2','TWO','20.50','1900-01-01') ;\r\n"

@@ -1,4 +1,5 @@
 #include "support/UEveryType.h"
+#include "support/UQtPrint.h"
 #include "support/URowferryRun.h"
 #include "support/USessionDatabases.h"
 #include "support/USessionTestFiles.h"
@@ -195,5 +196,49 @@ TEST_F(EveryTypeCopy, ASourceValueThatCannotBeReadFailsTheItem) {
         EXPECT_TRUE(run.Has(QString::fromStdString("Total Convert Records: " +
                                                    target.Scalar("select count(*) from src"))))
             << run.Text();
+    }
+}
+
+// psql reads an SQL file in the target database's encoding unless the file says its own:
+// text arrives as it left in a LATIN1 database, or psql stops; it never stores other text.
+TEST_F(EveryTypeCopy, AnSqlFileArrivesAsItLeftInADatabaseOfAnotherEncoding) {
+    const TTestDatabase source;
+    const TTestDatabase target = TTestDatabase::InEncoding("LATIN1");
+    target.Exec("create table src (id int, name text)");
+    const QString sqlFile = FDir.filePath("out.sql");
+    const struct {
+        const char* Encoding;
+        const char* Name;
+        bool Arrives;
+    } cases[] = {
+        {"", "caf\u00e9 \u00bd", true},
+        {"latin1", "caf\u00e9 \u00bd", true},
+        {"", "\u03a9", false},       // LATIN1 has no omega: psql stops
+        {"latin1", "\u03a9", false}, // nor the file: the copy refuses the record
+        // The server converts no WIN1252 to LATIN1: psql stops.
+        {"windows-1252", "caf\u00e9 \u20ac", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Encoding) + " " + c.Name);
+        source.Exec(std::string("drop table if exists src; create table src (id int, name "
+                                "text); insert into src values (1, '") +
+                    c.Name + "')");
+        target.Exec("truncate src");
+        const QString session = WriteSessionFile(
+            FDir, "copy.uld",
+            "[Load]\nSourceTable=src\nDestTable=src\nLoadType=0\nSaveToSqlFile=" + sqlFile +
+                "\nSqlToSqlEncoding=" + c.Encoding + "\n" + LogonSection("SourceDB", source) +
+                LogonSection("TargetDB", target));
+        const TRowferryRun run = RunRowferry({"session=" + session}, FDir.filePath("run.log"));
+        const QString psql = RunSqlFile(target, sqlFile, {});
+        if (c.Arrives) {
+            EXPECT_EQ(run.ExitCode, 0) << run.Text();
+            EXPECT_EQ(psql, "");
+            EXPECT_EQ(target.Scalar("select convert_to(name, 'UTF8') from src"),
+                      source.Scalar("select convert_to(name, 'UTF8') from src"));
+        } else {
+            EXPECT_TRUE(run.ExitCode != 0 || !psql.isEmpty()) << run.Text();
+            EXPECT_EQ(target.Scalar("select count(*) from src"), "0");
+        }
     }
 }

@@ -6,12 +6,16 @@
 #include <QProcessEnvironment>
 
 // Runs an SQL file with psql into the test database; returns psql's output on failure.
-inline QString RunSqlFile(const TTestDatabase& db, const QString& fileName) {
+// Without a client encoding psql takes the database's.
+inline QString RunSqlFile(const TTestDatabase& db, const QString& fileName,
+                          const QString& clientEncoding = QStringLiteral("UTF8")) {
     const auto& server = TestServer();
     QProcess psql;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("PGPASSWORD"), server.Password);
-    env.insert(QStringLiteral("PGCLIENTENCODING"), QStringLiteral("UTF8"));
+    env.remove(QStringLiteral("PGCLIENTENCODING"));
+    if (!clientEncoding.isEmpty())
+        env.insert(QStringLiteral("PGCLIENTENCODING"), clientEncoding);
     psql.setProcessEnvironment(env);
     psql.setProcessChannelMode(QProcess::MergedChannels);
     psql.start(QStringLiteral("psql"),
