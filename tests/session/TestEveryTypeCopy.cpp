@@ -40,6 +40,7 @@ const TRoad Roads[] = {
      "multi-row inserts"},
     {"one statement per record", false, "LoadType=0\n", TEveryTypeColumns::All, TTarget::Empty,
      "one statement per record"},
+    {"Replace, COPY", true, "LoadType=1\n", TEveryTypeColumns::All, TTarget::OthersRows, "COPY"},
     {"keyed Update, COPY", true, "LoadType=2\nUpdateKey=id\n", TEveryTypeColumns::All,
      TTarget::OthersRows, "COPY into a temporary table, then UPDATE"},
     {"keyed Update, binary COPY", true, "LoadType=2\nUpdateKey=id\n", TEveryTypeColumns::BinaryForm,
