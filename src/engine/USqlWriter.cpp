@@ -40,9 +40,10 @@ void TSqlWriter::BeforeWork() {
     if (!FTableStruct)
         throw TException(QStringLiteral("TSqlWriter has no table structure"));
     OpenFile();
-    // psql reads a file in the target database's encoding unless the file names its own.
+    // psql reads a file in the target database's encoding unless the file names its own,
+    // and money in the database's locale unless told the one its values are written in.
     WriteText(QStringLiteral("set client_encoding to '") + EncodingName() +
-              QStringLiteral("';\r\n"));
+              QStringLiteral("';\r\nset lc_monetary to 'C';\r\n"));
     if (FTableStruct->LoadType.toLower() == QLatin1String("replace"))
         WriteText(FSqlCreator->GetDeleteSql() + QStringLiteral(";\r\n"));
     FRecordTemplate = FSqlCreator->GetTemplate();

@@ -139,8 +139,10 @@ void TPgConnection::ApplySessionSettings() {
                             " pg_catalog.set_config('extra_float_digits', '3', false),"
                             " pg_catalog.set_config('bytea_output', 'hex', false),"
                             " pg_catalog.set_config('standard_conforming_strings', 'on', false),"
+                            // Money read and written in one form whatever each server's locale.
+                            " pg_catalog.set_config('lc_monetary', 'C', false),"
                             " pg_catalog.version()"));
-    FServerVersionFull = result.Value(0, 5);
+    FServerVersionFull = result.Value(0, 6);
 }
 
 void TPgConnection::CollectPending() const {

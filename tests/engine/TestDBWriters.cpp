@@ -186,6 +186,7 @@ TEST(DBWriters, SqlFileLayout) {
     f.Copy(writer);
     EXPECT_EQ(ReadWholeFile(dir.filePath("out.sql")),
               "set client_encoding to 'UTF-8';\r\n"
+              "set lc_monetary to 'C';\r\n"
               "delete from \"public\".\"acct\";\r\n"
               "insert into \"public\".\"acct\" (\"id\",\"name\",\"amount\",\"seen\") overriding system value \r\n"
               "  values ('2','TWO','20.50','1900-01-01') ;\r\n"

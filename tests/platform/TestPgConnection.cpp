@@ -32,6 +32,7 @@ TEST(PgConnection, EverySessionSpeaksExactText) {
     const std::pair<const char*, const char*> settings[] = {
         {"client_encoding", "UTF8"}, {"DateStyle", "ISO, MDY"}, {"IntervalStyle", "postgres"},
         {"extra_float_digits", "3"}, {"bytea_output", "hex"},   {"application_name", "Rowferry"},
+        {"lc_monetary", "C"},
     };
     for (const auto& [name, expected] : settings)
         EXPECT_EQ(ScalarOf(*connection, QStringLiteral("SHOW ") + name), expected) << name;
