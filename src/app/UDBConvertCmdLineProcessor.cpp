@@ -380,6 +380,12 @@ TRunOutcome TConvertSessionCmdHandler::Run(const QString& sessionFile, const QSt
         }
     });
     executor->Execute();
+    // A signal after the last record had nothing left to stop: the exit status tells of
+    // the signal, the log that the session ran to its end.
+    if (!stopping && StopSignal())
+        TLog::GetLogger(QStringLiteral("cmdline"))
+            .Info(QStringLiteral("The stop signal came after the last record: the session ran "
+                                 "to its end, and what it wrote stays."));
     TRunOutcome outcome = TRunOutcome::Succeeded;
     if (executor->RunFailed() || executor->FailedItemCount() > 0)
         outcome = TRunOutcome::Failed;

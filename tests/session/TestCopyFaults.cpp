@@ -282,6 +282,25 @@ TEST_F(CopyFaults, StoppedAppendKeepsTheRowsItWrote) {
     EXPECT_GE(std::stoi(held), 100);
     EXPECT_LT(std::stoi(held), 5000);
     EXPECT_TRUE(run.Has("End Convert")) << run.Text();
+
+    // A signal while the target takes the last chunk, every record read: nothing is left
+    // to stop, the copy ends whole and the log says why the status tells of the signal.
+    FTarget.Exec("truncate dst; create trigger hold before insert on dst for each row execute "
+                 "function hold()");
+    UseCopy(true);
+    TAdvisoryLock lock(FTarget);
+    const TRowferryRun late = Run("SourceTable=src\nDestTable=dst\nLoadType=0\n", [&](qint64 pid) {
+        EXPECT_FALSE(WaitForLockWaiter(FTarget).Pid.empty());
+        kill(pid_t(pid), SIGTERM);
+        lock.Release();
+    });
+    EXPECT_EQ(late.ExitCode, 143) << late.Text();
+    EXPECT_FALSE(late.Has("Stopped")) << late.Text();
+    EXPECT_TRUE(late.Has("[info]\tThe stop signal came after the last record: the session ran "
+                         "to its end, and what it wrote stays."))
+        << late.Text();
+    EXPECT_EQ(Count(FTarget, "dst"), std::to_string(SourceRows));
+    EXPECT_EQ(Total(late), std::to_string(SourceRows)) << late.Text();
 }
 
 TEST_F(CopyFaults, ReplaceOverItsOwnSourceNeverWaitsOnItself) {
