@@ -13,9 +13,7 @@ TQuerySourceOptions::TQuerySourceOptions() {
 }
 
 void TQuerySourceOptions::CreateTableStruct() {
-    auto structure = std::make_unique<TDBTableStruct>();
-    structure->SetFactory(DBFactoryOf(TSessionSide::Source));
-    SetTableStruct(std::move(structure));
+    SetTableStruct(NewTableStructOf(TSessionSide::Source));
 }
 
 void TQuerySourceOptions::BeforePrepare() {

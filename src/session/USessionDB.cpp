@@ -49,6 +49,17 @@ QString LogonNameOf(TSessionSide side) {
     return dictionary ? dictionary->GetConnectionName() : QString();
 }
 
+QString TableLongNameOf(TSessionSide side, const QString& schema, const QString& table) {
+    return QStringLiteral("DB: ") + LogonNameOf(side) + QStringLiteral(", Table: ") +
+           (schema.isEmpty() ? table : schema + QLatin1Char('.') + table);
+}
+
+std::unique_ptr<TDBTableStruct> NewTableStructOf(TSessionSide side) {
+    auto structure = std::make_unique<TDBTableStruct>();
+    structure->SetFactory(DBFactoryOf(side));
+    return structure;
+}
+
 QString StartSchemaOf(TSessionSide side, bool preferCurrent) {
     TDBDictionary* dictionary = DictionaryOf(side);
     if (!dictionary || !OpenConnectionOf(side))

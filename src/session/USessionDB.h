@@ -23,6 +23,10 @@ TPgConnection* OpenConnectionOf(TSessionSide side);
 TDBDictionary* DictionaryOf(TSessionSide side);
 // "user@server:port:database" of the side's connection; empty when there is none.
 QString LogonNameOf(TSessionSide side);
+// How a table item names itself at length: "DB: <logon name>, Table: [schema.]table".
+QString TableLongNameOf(TSessionSide side, const QString& schema, const QString& table);
+// A table structure on the side's database.
+std::unique_ptr<TDBTableStruct> NewTableStructOf(TSessionSide side);
 // The schema a new table source or destination starts with: the object tree's current
 // schema when asked for and set, else the database's default; empty without a connection.
 QString StartSchemaOf(TSessionSide side, bool preferCurrent);

@@ -53,6 +53,12 @@ QString WriteColumnPositions(const QStringList& positions) {
 
 QString ReadWithFallback(const TIniFile& ini, const QString& section, const QString& key,
                          const QString& fallbackKey) {
-    const QString value = ini.ReadString(section, key, {});
-    return value.isEmpty() ? ini.ReadString(section, fallbackKey, {}) : value;
+    return ReadFirstOf(ini, section, {key, fallbackKey});
+}
+
+QString ReadFirstOf(const TIniFile& ini, const QString& section, const QStringList& keys) {
+    for (const QString& key : keys)
+        if (QString value = ini.ReadString(section, key, {}); !value.isEmpty())
+            return value;
+    return {};
 }

@@ -22,3 +22,5 @@ QString WriteColumnPositions(const QStringList& positions);
 // A key's value, or the fallback key's when the first is empty.
 QString ReadWithFallback(const TIniFile& ini, const QString& section, const QString& key,
                          const QString& fallbackKey);
+// The first of the keys' values that is not empty; empty when all are.
+QString ReadFirstOf(const TIniFile& ini, const QString& section, const QStringList& keys);

@@ -3,19 +3,18 @@
 #include "app/UMyIniFile.h"
 #include "session/UDelimitedList.h"
 #include "session/UItemMapItem.h"
+#include "session/USessionText.h"
 
 void TSourceItemsOptions::SaveToFile(const QString& fileName, const QString& section) {
-    TMyIniFile(fileName).WriteString(section, QStringLiteral("SelectedItems"), DelimitedIniValue(Items));
+    TMyIniFile(fileName).WriteString(section, QStringLiteral("SelectedItems"),
+                                     DelimitedIniValue(Items));
 }
 
 void TSourceItemsOptions::LoadFromFile(const QString& fileName, const QString& section) {
     const TMyIniFile ini(fileName);
-    QString value;
-    for (const char* key : {"SelectedItems", "Tables", "Collections"}) {
-        value = ini.ReadString(section, QString::fromLatin1(key), {});
-        if (!value.isEmpty())
-            break;
-    }
+    const QString value = ReadFirstOf(
+        ini, section,
+        {QStringLiteral("SelectedItems"), QStringLiteral("Tables"), QStringLiteral("Collections")});
     if (!value.isEmpty()) {
         Items = SplitDelimitedIniValue(value, true);
         return;

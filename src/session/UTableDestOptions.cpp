@@ -32,9 +32,8 @@ QString NameMatchFailure(const QStringList& sourceColumns, const QString& table,
 }
 } // namespace
 
-TTableDestOptions::TTableDestOptions() : FTableStruct(std::make_unique<TDBTableStruct>()) {
+TTableDestOptions::TTableDestOptions() : FTableStruct(NewTableStructOf(TSessionSide::Target)) {
     FTableOptions.Schema = FSchemaOptions.Schema;
-    FTableStruct->SetFactory(DBFactoryOf(TSessionSide::Target));
 }
 
 TTableDestOptions::~TTableDestOptions() {
@@ -180,9 +179,7 @@ bool TTableDestOptions::CanConvert() const {
 }
 
 QString TTableDestOptions::GetLongName() const {
-    const QString table = Schema().isEmpty() ? Table() : Schema() + QLatin1Char('.') + Table();
-    return QStringLiteral("DB: ") + LogonNameOf(TSessionSide::Target) +
-           QStringLiteral(", Table: ") + table;
+    return TableLongNameOf(TSessionSide::Target, Schema(), Table());
 }
 
 QString TTableDestOptions::GetShortName() const {

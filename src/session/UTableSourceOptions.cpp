@@ -12,9 +12,7 @@ TTableSourceOptions::TTableSourceOptions() {
 }
 
 void TTableSourceOptions::CreateTableStruct() {
-    auto structure = std::make_unique<TDBTableStruct>();
-    structure->SetFactory(DBFactoryOf(TSessionSide::Source));
-    SetTableStruct(std::move(structure));
+    SetTableStruct(NewTableStructOf(TSessionSide::Source));
 }
 
 void TTableSourceOptions::BeforePrepare() {
@@ -122,9 +120,7 @@ TDataReader& TTableSourceOptions::DataReader() {
 }
 
 QString TTableSourceOptions::GetLongName() const {
-    const QString table = Schema().isEmpty() ? Table() : Schema() + QLatin1Char('.') + Table();
-    return QStringLiteral("DB: ") + LogonNameOf(TSessionSide::Source) +
-           QStringLiteral(", Table: ") + table;
+    return TableLongNameOf(TSessionSide::Source, Schema(), Table());
 }
 
 QString TTableSourceOptions::GetShortName() const {

@@ -2,33 +2,18 @@
 #include "db/UDBLogon.h"
 #include "db/USSHConnection.h"
 #include "db/postgres/UPostgresDBLogonOption.h"
+#include "support/ULoopbackPort.h"
 #include "support/UPgTestConnection.h"
+#include "support/USessionDatabases.h"
 #include "support/UTempHome.h"
 #include "support/UTestSshServer.h"
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <arpa/inet.h>
 #include <functional>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
-
-// A port on 127.0.0.1 that nothing listens on.
-int ClosedPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof a;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
 
 TPostgresDBLogonOption OptionFor(const TTestDatabase& db) {
     const auto& server = TestServer();
@@ -43,10 +28,7 @@ TPostgresDBLogonOption OptionFor(const TTestDatabase& db) {
 }
 
 QStringList ParamsFor(const TTestDatabase& db) {
-    const auto& server = TestServer();
-    return {"postgres_server=" + server.Host,   "postgres_port=" + QString::number(server.Port),
-            "postgres_username=" + server.User, "postgres_password=" + server.Password,
-            "postgres_database=" + db.Name(),   "logfile=run.log"};
+    return LogonParams(db) << QStringLiteral("logfile=run.log");
 }
 
 void UseTestSshServer(TPostgresDBLogonOption& option) {

@@ -1,30 +1,11 @@
 #include "app/UException.h"
 #include "platform/UPgConnection.h"
+#include "support/ULoopbackPort.h"
 #include "support/UPgTestConnection.h"
 
 #include <atomic>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
-
-namespace {
-
-// A loopback port on which nothing listens.
-int ClosedPort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
-}
-
-} // namespace
 
 TEST(PgConnection, EverySessionSpeaksExactText) {
     TTestDatabase db;

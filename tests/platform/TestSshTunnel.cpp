@@ -1,5 +1,6 @@
 #include "app/UException.h"
 #include "platform/USshTunnel.h"
+#include "support/ULoopbackPort.h"
 #include "support/UTempHome.h"
 #include "support/UTestCluster.h"
 #include "support/UTestSshServer.h"
@@ -104,11 +105,6 @@ struct TListener {
     }
 };
 
-int FreePort() {
-    TListener probe(0);
-    return probe.Port;
-}
-
 // Passes one TCP connection through to a port until Cut, which ends it the way a
 // lost network connection would.
 class TCutProxy {
@@ -191,7 +187,7 @@ TEST_F(SshTunnelTest, StopClosesListenerAndConnections) {
     TrustTestSshServer();
     // A port of its own, so that no tunnel of a test running alongside takes it over.
     auto options = ToDatabase();
-    options.LocalStartPort = FreePort();
+    options.LocalStartPort = ClosedPort();
     TSshTunnel tunnel(options);
     auto conn = ConnectThrough(tunnel.LocalPort());
     tunnel.Stop();
@@ -266,7 +262,7 @@ TEST_F(SshTunnelTest, FailuresNameTheirCause) {
         QString Expected;
     };
     const auto& ssh = TestSshServer();
-    const int closedPort = FreePort();
+    const int closedPort = ClosedPort();
     const std::vector<TCase> cases = {
         {"no host", [](auto& o) { o.Host.clear(); }, QStringLiteral("No SSH server is given.")},
         {"closed SSH port", [&](auto& o) { o.Port = closedPort; },
