@@ -12,6 +12,25 @@ void TDataConvertController::InitUIForSubControllers() {
                          ClassName());
 }
 
+void TDataConvertController::AddSubController(TDataConvertController& controller,
+                                              TChangeEvent onChange) {
+    FSubControllers << &controller;
+    if (onChange)
+        controller.OnChange = std::move(onChange);
+}
+
+void TDataConvertController::ShareOptions(TDataConvertModel* options) {
+    TDataConvertController::SetOptions(options);
+    for (TDataConvertController* controller : FSubControllers)
+        controller->SetOptions(options);
+}
+
+void TDataConvertController::BindSubControllers(const QList<TUIPackage*>& parts) {
+    Q_ASSERT(parts.size() == FSubControllers.size());
+    for (int i = 0; i < FSubControllers.size(); ++i)
+        FSubControllers[i]->BindUIPackage(parts[i]);
+}
+
 void TDataConvertController::SetView(std::unique_ptr<TDataConvertView> view) {
     FView = std::move(view);
 }

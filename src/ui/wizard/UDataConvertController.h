@@ -44,8 +44,12 @@ public:
 
 protected:
     void SetView(std::unique_ptr<TDataConvertView> view);
-    // A sub-controller the derived class owns.
-    void AddSubController(TDataConvertController* controller) { FSubControllers << controller; }
+    // A sub-controller the derived class owns, and what its changes do here.
+    void AddSubController(TDataConvertController& controller, TChangeEvent onChange = {});
+    // Keeps the options and gives them to every sub-controller, each editing its piece.
+    void ShareOptions(TDataConvertModel* options);
+    // Binds the sub-controllers, in order, to the parts of a composite package.
+    void BindSubControllers(const QList<TUIPackage*>& parts);
 
 private:
     TUIPackage* FUIPackage = nullptr;

@@ -213,19 +213,14 @@ public:
     }
     bool IsValid() override {
         if (Table().trimmed().isEmpty())
-            return Refuse(QStringLiteral("select table name"), FPackage.cbbDestTable);
+            return RefuseInput(QStringLiteral("select table name"), FPackage.cbbDestTable);
         const QString type = FPackage.cbbLoadType->currentText().trimmed();
         if (type.isEmpty())
-            return Refuse(QStringLiteral("select load type"), FPackage.cbbLoadType);
+            return RefuseInput(QStringLiteral("select load type"), FPackage.cbbLoadType);
         if ((type == QLatin1String("Update") || type == QLatin1String("Upsert")) &&
             FPackage.cbbUpdateKey->currentText().isEmpty())
-            return Refuse(QStringLiteral("select update key"), FPackage.cbbUpdateKey);
+            return RefuseInput(QStringLiteral("select update key"), FPackage.cbbUpdateKey);
         return true;
-    }
-    static bool Refuse(const QString& message, QWidget* focus) {
-        ShowWizardMessage(message);
-        focus->setFocus();
-        return false;
     }
     TDestTableUIPackage& FPackage;
     QString FSchema;
@@ -285,19 +280,15 @@ void TDestTableController::LoadOptions() {
 TTableDestController::TTableDestController()
     : FSchema(std::make_unique<TDestSchemaController>()),
       FTable(std::make_unique<TDestTableController>()) {
-    AddSubController(FSchema.get());
-    AddSubController(FTable.get());
-    FSchema->OnChange = [this](QObject*) { FTable->ApplySchemaOptions(FSchema->Schema()); };
-    FTable->OnChange = [this](QObject* sender) { ViewChanged(sender); };
+    AddSubController(*FSchema, [this](QObject*) { FTable->ApplySchemaOptions(FSchema->Schema()); });
+    AddSubController(*FTable, [this](QObject* sender) { ViewChanged(sender); });
 }
 
 TTableDestController::~TTableDestController() = default;
 
 void TTableDestController::SetOptions(TDataConvertModel* options) {
-    TDestController::SetOptions(options);
+    ShareOptions(options);
     FTableOptions = options ? &CheckedCast<TTableDestOptions>(*options) : nullptr;
-    FSchema->SetOptions(options);
-    FTable->SetOptions(options);
 }
 
 void TTableDestController::SetSourceOptions(TSourceOptions* options) {
@@ -306,9 +297,7 @@ void TTableDestController::SetSourceOptions(TSourceOptions* options) {
 }
 
 void TTableDestController::InitUIForSubControllers() {
-    auto& package = CastUIPackage<TTableDestUIPackage>(UIPackage());
-    FSchema->BindUIPackage(&package.Part<TDestSchemaUIPackage>());
-    FTable->BindUIPackage(&package.Part<TDestTableUIPackage>());
+    BindSubControllers(CastUIPackage<TTableDestUIPackage>(UIPackage()).Parts());
     FTable->SetSourceOptions(FSourceOptions);
 }
 
@@ -328,8 +317,7 @@ void TTableDestController::ViewResult() {
 
 T1ItemDestSetController::T1ItemDestSetController(const QString& destType)
     : TDestSetController(destType), FDest(std::make_unique<TTableDestController>()) {
-    AddSubController(FDest.get());
-    FDest->OnChange = [this](QObject* sender) { RunGuarded([&] { ViewChanged(sender); }); };
+    AddSubController(*FDest, [this](QObject* sender) { RunGuarded([&] { ViewChanged(sender); }); });
 }
 
 T1ItemDestSetController::~T1ItemDestSetController() = default;
@@ -388,23 +376,18 @@ void TDestBatchDBController::LoadOptions() {
 TSchemaContainController::TSchemaContainController()
     : FSchema(std::make_unique<TDestSchemaController>()),
       FBatch(std::make_unique<TDestBatchDBController>()) {
-    AddSubController(FSchema.get());
-    AddSubController(FBatch.get());
-    FSchema->OnChange = [this](QObject* sender) { ViewChanged(sender); };
+    AddSubController(*FSchema, [this](QObject* sender) { ViewChanged(sender); });
+    AddSubController(*FBatch);
 }
 
 TSchemaContainController::~TSchemaContainController() = default;
 
 void TSchemaContainController::SetOptions(TDataConvertModel* options) {
-    TDataConvertController::SetOptions(options);
-    FSchema->SetOptions(options);
-    FBatch->SetOptions(options);
+    ShareOptions(options);
 }
 
 void TSchemaContainController::InitUIForSubControllers() {
-    auto& package = CastUIPackage<TSchemaContainUIPackage>(UIPackage());
-    FSchema->BindUIPackage(&package.Part<TDestSchemaUIPackage>());
-    FBatch->BindUIPackage(&package.Part<TDestBatchDBUIPackage>());
+    BindSubControllers(CastUIPackage<TSchemaContainUIPackage>(UIPackage()).Parts());
 }
 
 TNItemDestSetController::TNItemDestSetController(const QString& itemType)
@@ -412,8 +395,8 @@ TNItemDestSetController::TNItemDestSetController(const QString& itemType)
       FResultDest(std::make_unique<TTableDestController>()) {
     if (itemType != QLatin1String("Table"))
         throw TException(QStringLiteral("TNItemDestSetController Error ItemType: ") + itemType);
-    AddSubController(FContain.get());
-    FContain->OnChange = [this](QObject* sender) { RunGuarded([&] { ViewChanged(sender); }); };
+    AddSubController(*FContain,
+                     [this](QObject* sender) { RunGuarded([&] { ViewChanged(sender); }); });
 }
 
 TNItemDestSetController::~TNItemDestSetController() = default;
@@ -426,7 +409,7 @@ void TNItemDestSetController::SetOptions(TDataConvertModel* options) {
 }
 
 void TNItemDestSetController::InitUIForSubControllers() {
-    FContain->BindUIPackage(&CastUIPackage<TNItemDestSetUIPackage>(UIPackage()).Part<TSchemaContainUIPackage>());
+    BindSubControllers(CastUIPackage<TNItemDestSetUIPackage>(UIPackage()).Parts());
 }
 
 void TNItemDestSetController::SourceChanged() {

@@ -66,8 +66,7 @@ bool TFieldMapView::IsValid() {
         return true;
     const int rows = Grid().rowCount();
     auto refuse = [this](const QString& message, int row) {
-        ShowWizardMessage(message);
-        Grid().setFocus();
+        RefuseInput(message, &Grid());
         if (row >= 0)
             Grid().selectRow(row);
         return false;
@@ -171,12 +170,14 @@ void TTableFieldMapController::AutoMap() {
 }
 
 void TTableFieldMapController::SourceChanged() {
-    FillSourceColumns();
-    FillDestFields();
-    AutoMap();
+    Remap();
 }
 
 void TTableFieldMapController::DestChanged() {
+    Remap();
+}
+
+void TTableFieldMapController::Remap() {
     FillSourceColumns();
     FillDestFields();
     AutoMap();

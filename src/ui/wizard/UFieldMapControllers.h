@@ -68,6 +68,8 @@ public:
 
 private:
     TTableFieldMapView& MapView() const;
+    // Either side changed: the grid is filled and mapped anew.
+    void Remap();
     void FillSourceColumns();
     void FillDestFields();
     void AutoMap();

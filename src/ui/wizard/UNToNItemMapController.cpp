@@ -33,8 +33,7 @@ QString BaseName(const QString& name) {
 }
 
 bool Refuse(QTableWidget& grid, const QString& message, int row) {
-    ShowWizardMessage(message);
-    grid.setFocus();
+    RefuseInput(message, &grid);
     if (row >= 0) {
         grid.selectRow(row);
         grid.scrollToItem(grid.item(row, ColSource));
@@ -317,9 +316,9 @@ private:
 TNToNItemMapController::TNToNItemMapController(const TConvertTypeOptions&)
     : FSourceColumn(std::make_unique<TSourceColumn>()), FDestColumn(std::make_unique<TDestColumn>()),
       FFieldsColumn(std::make_unique<TFieldsColumn>(*FSourceColumn, *FDestColumn)) {
-    AddSubController(FSourceColumn.get());
-    AddSubController(FDestColumn.get());
-    AddSubController(FFieldsColumn.get());
+    AddSubController(*FSourceColumn);
+    AddSubController(*FDestColumn);
+    AddSubController(*FFieldsColumn);
 }
 
 TNToNItemMapController::~TNToNItemMapController() = default;

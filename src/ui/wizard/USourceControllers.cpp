@@ -16,8 +16,12 @@
 #include <QTableWidget>
 
 namespace {
-QString Quoted(const QString& name) {
-    return QLatin1Char('"') + name + QLatin1Char('"');
+// Selects the entry of the box; one it lacks leaves the box empty and is named to the user.
+void SelectNamed(QComboBox& box, const QString& name, const QString& what) {
+    const int index = box.findText(name);
+    box.setCurrentIndex(index);
+    if (index < 0)
+        ShowWizardMessage(what + QStringLiteral(": \"") + name + QStringLiteral("\" not exists."));
 }
 } // namespace
 
@@ -44,18 +48,13 @@ public:
     void SelectSchema(const QString& name) {
         if (name.isEmpty())
             return;
-        const int index = FPackage.cbbSourceSchema->findText(name);
-        FPackage.cbbSourceSchema->setCurrentIndex(index);
-        if (index < 0)
-            ShowWizardMessage(QStringLiteral("Source DB Schema: ") + Quoted(name) +
-                              QStringLiteral(" not exists."));
+        SelectNamed(*FPackage.cbbSourceSchema, name, QStringLiteral("Source DB Schema"));
     }
     bool IsValid() override {
-        if (FPackage.cbbSourceSchema->count() > 0 && FPackage.cbbSourceSchema->currentText().isEmpty()) {
-            ShowWizardMessage(QStringLiteral("choice or input schema name"));
-            FPackage.cbbSourceSchema->setFocus();
-            return false;
-        }
+        if (FPackage.cbbSourceSchema->count() > 0 &&
+            FPackage.cbbSourceSchema->currentText().isEmpty())
+            return RefuseInput(QStringLiteral("choice or input schema name"),
+                               FPackage.cbbSourceSchema);
         return true;
     }
     TSourceSchemaUIPackage& FPackage;
@@ -143,18 +142,12 @@ public:
         }
     }
     void SelectTable(const QString& name) {
-        const int index = FPackage.cbbSourceTable->findText(name);
-        FPackage.cbbSourceTable->setCurrentIndex(index);
-        if (index < 0)
-            ShowWizardMessage(QStringLiteral("Source DB Table: ") + Quoted(name) +
-                              QStringLiteral(" not exists."));
+        SelectNamed(*FPackage.cbbSourceTable, name, QStringLiteral("Source DB Table"));
     }
     bool IsValid() override {
-        if (FPackage.cbbSourceTable->currentText().isEmpty()) {
-            ShowWizardMessage(QStringLiteral("choice or input table name"));
-            FPackage.cbbSourceTable->setFocus();
-            return false;
-        }
+        if (FPackage.cbbSourceTable->currentText().isEmpty())
+            return RefuseInput(QStringLiteral("choice or input table name"),
+                               FPackage.cbbSourceTable);
         return true;
     }
     void ShowTableData() {
@@ -207,24 +200,14 @@ void TSourceTableController::LoadOptions() {
 TTableSourceController::TTableSourceController()
     : FSchema(std::make_unique<TSourceSchemaController>()),
       FTable(std::make_unique<TSourceTableController>()) {
-    AddSubController(FSchema.get());
-    AddSubController(FTable.get());
-    FSchema->OnChange = [this](QObject* sender) { SchemaChanged(sender); };
-    FTable->OnChange = [this](QObject* sender) { TableChanged(sender); };
+    AddSubController(*FSchema, [this](QObject* sender) { SchemaChanged(sender); });
+    AddSubController(*FTable, [this](QObject* sender) { TableChanged(sender); });
 }
 
 TTableSourceController::~TTableSourceController() = default;
 
-void TTableSourceController::SetOptions(TDataConvertModel* options) {
-    TSourceController::SetOptions(options);
-    FSchema->SetOptions(options);
-    FTable->SetOptions(options);
-}
-
 void TTableSourceController::InitUIForSubControllers() {
-    auto& package = CastUIPackage<TTableSourceUIPackage>(UIPackage());
-    FSchema->BindUIPackage(&package.Part<TSourceSchemaUIPackage>());
-    FTable->BindUIPackage(&package.Part<TSourceTableUIPackage>());
+    BindSubControllers(CastUIPackage<TTableSourceUIPackage>(UIPackage()).Parts());
 }
 
 void TTableSourceController::SchemaChanged(QObject*) {
@@ -253,11 +236,8 @@ public:
             });
     }
     bool IsValid() override {
-        if (FPackage.edtSql->toPlainText().trimmed().isEmpty()) {
-            ShowWizardMessage(QStringLiteral("Please input query."));
-            FPackage.edtSql->setFocus();
-            return false;
-        }
+        if (FPackage.edtSql->toPlainText().trimmed().isEmpty())
+            return RefuseInput(QStringLiteral("Please input query."), FPackage.edtSql);
         return true;
     }
     TSourceQueryUIPackage& FPackage;
@@ -278,19 +258,13 @@ void TSourceQueryController::LoadOptions() {
 
 TQuerySourceController::TQuerySourceController()
     : FQuery(std::make_unique<TSourceQueryController>()) {
-    AddSubController(FQuery.get());
-    FQuery->OnChange = [this](QObject* sender) { RunGuarded([&] { DoChange(sender); }); };
+    AddSubController(*FQuery, [this](QObject* sender) { RunGuarded([&] { DoChange(sender); }); });
 }
 
 TQuerySourceController::~TQuerySourceController() = default;
 
-void TQuerySourceController::SetOptions(TDataConvertModel* options) {
-    TSourceController::SetOptions(options);
-    FQuery->SetOptions(options);
-}
-
 void TQuerySourceController::InitUIForSubControllers() {
-    FQuery->BindUIPackage(&CastUIPackage<TQuerySourceUIPackage>(UIPackage()).Part<TSourceQueryUIPackage>());
+    BindSubControllers(CastUIPackage<TQuerySourceUIPackage>(UIPackage()).Parts());
 }
 
 // ---- data grid
@@ -330,16 +304,10 @@ TShowDataSourceController::TShowDataSourceController(const QString& itemType) {
         FSource = std::make_unique<TQuerySourceController>();
     else
         throw TException(QStringLiteral("TShowDataSourceController Error ItemType: ") + itemType);
-    AddSubController(FSource.get());
-    FSource->OnChange = [this](QObject* sender) { SourceDataChanged(sender); };
+    AddSubController(*FSource, [this](QObject* sender) { SourceDataChanged(sender); });
 }
 
 TShowDataSourceController::~TShowDataSourceController() = default;
-
-void TShowDataSourceController::SetOptions(TDataConvertModel* options) {
-    TSourceController::SetOptions(options);
-    FSource->SetOptions(options);
-}
 
 void TShowDataSourceController::InitUIForSubControllers() {
     auto& package = CastUIPackage<TShowDataSourceUIPackage>(UIPackage());

@@ -13,9 +13,10 @@ class TSourceQueryView;
 class TSourceSchemaView;
 class TSourceTableView;
 
-// The base of the controllers of one source.
+// The base of the controllers of one source; their sub-controllers edit pieces of its options.
 class TSourceController : public TDataConvertController {
 public:
+    void SetOptions(TDataConvertModel* options) override { ShareOptions(options); }
     virtual void SetSetType(const QString& setType) { FSetType = setType; }
     virtual void SetSourceName(const QString&) {}
 
@@ -47,7 +48,6 @@ class TTableSourceController : public TSourceController {
 public:
     TTableSourceController();
     ~TTableSourceController() override;
-    void SetOptions(TDataConvertModel* options) override;
     void InitUIForSubControllers() override;
     virtual void TableChanged(QObject* sender);
 
@@ -68,7 +68,6 @@ class TQuerySourceController : public TSourceController {
 public:
     TQuerySourceController();
     ~TQuerySourceController() override;
-    void SetOptions(TDataConvertModel* options) override;
     void InitUIForSubControllers() override;
 
 private:
@@ -92,7 +91,6 @@ class TShowDataSourceController : public TSourceController {
 public:
     explicit TShowDataSourceController(const QString& itemType);
     ~TShowDataSourceController() override;
-    void SetOptions(TDataConvertModel* options) override;
     void InitUIForSubControllers() override;
 
 private:

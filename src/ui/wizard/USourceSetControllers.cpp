@@ -23,8 +23,7 @@ void TSourceSetController::SetOptions(TDataConvertModel* options) {
 T1ItemSourceSetController::T1ItemSourceSetController(const QString& sourceType)
     : TSourceSetController(sourceType),
       FSource(std::make_unique<TShowDataSourceController>(sourceType + QStringLiteral("_Origin"))) {
-    AddSubController(FSource.get());
-    FSource->OnChange = [this](QObject* sender) { ViewChanged(sender); };
+    AddSubController(*FSource, [this](QObject* sender) { ViewChanged(sender); });
 }
 
 T1ItemSourceSetController::~T1ItemSourceSetController() = default;
@@ -80,11 +79,8 @@ public:
         return names;
     }
     bool IsValid() override {
-        if (CheckedItems().isEmpty()) {
-            ShowWizardMessage(QStringLiteral("Please select items."));
-            Grid().setFocus();
-            return false;
-        }
+        if (CheckedItems().isEmpty())
+            return RefuseInput(QStringLiteral("Please select items."), &Grid());
         return true;
     }
     TSourceItemsUIPackage& FPackage;
@@ -116,10 +112,8 @@ void TSourceItemsController::LoadOptions() {
 TSchemaChoiceController::TSchemaChoiceController()
     : FSchema(std::make_unique<TSourceSchemaController>()),
       FItems(std::make_unique<TSourceItemsController>()) {
-    AddSubController(FSchema.get());
-    AddSubController(FItems.get());
-    FSchema->OnChange = [this](QObject* sender) { SchemaChanged(sender); };
-    FItems->OnChange = [this](QObject* sender) { ViewChanged(sender); };
+    AddSubController(*FSchema, [this](QObject* sender) { SchemaChanged(sender); });
+    AddSubController(*FItems, [this](QObject* sender) { ViewChanged(sender); });
 }
 
 TSchemaChoiceController::~TSchemaChoiceController() = default;
@@ -133,9 +127,7 @@ void TSchemaChoiceController::SetOptions(TDataConvertModel* options) {
 }
 
 void TSchemaChoiceController::InitUIForSubControllers() {
-    auto& package = CastUIPackage<TSchemaChoiceUIPackage>(UIPackage());
-    FSchema->BindUIPackage(&package.Part<TSourceSchemaUIPackage>());
-    FItems->BindUIPackage(&package.Part<TSourceItemsUIPackage>());
+    BindSubControllers(CastUIPackage<TSchemaChoiceUIPackage>(UIPackage()).Parts());
     FillItems();
 }
 
@@ -171,8 +163,7 @@ TNItemSourceSetController::TNItemSourceSetController(const QString& itemType,
       FChoice(std::make_unique<TSchemaChoiceController>()) {
     if (itemType != QLatin1String("Table"))
         throw TException(QStringLiteral("TNItemSourceSetController Error ItemType: ") + itemType);
-    AddSubController(FChoice.get());
-    FChoice->OnChange = [this](QObject* sender) { ViewChanged(sender); };
+    AddSubController(*FChoice, [this](QObject* sender) { ViewChanged(sender); });
 }
 
 TNItemSourceSetController::~TNItemSourceSetController() = default;

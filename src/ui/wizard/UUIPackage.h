@@ -3,6 +3,7 @@
 #include "app/UObject.h"
 #include "ui/main/UControls.h"
 
+#include <QList>
 #include <QWidget>
 #include <tuple>
 
@@ -22,6 +23,9 @@ public:
         std::apply([&form](TParts&... parts) { (parts.BindControls(form), ...); }, FParts);
     }
     template <class T> T& Part() { return std::get<T>(FParts); }
+    QList<TUIPackage*> Parts() {
+        return std::apply([](TParts&... parts) { return QList<TUIPackage*>{&parts...}; }, FParts);
+    }
 
 private:
     std::tuple<TParts...> FParts;

@@ -6,9 +6,16 @@
 #include "ui/main/UDialogService.h"
 
 #include <QApplication>
+#include <QWidget>
 
 void ShowWizardMessage(const QString& text) {
     Dialogs().ShowMessage(QApplication::activeWindow(), text);
+}
+
+bool RefuseInput(const QString& message, QWidget* focus) {
+    ShowWizardMessage(message);
+    focus->setFocus();
+    return false;
 }
 
 bool ConfirmWizard(const QString& question) {
