@@ -2,41 +2,38 @@
 
 #include "ui/wizard/UUIPackage.h"
 
-class QAbstractButton;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QTableWidget;
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTableWidget>
 
-class TDestSchemaUIPackage : public TPartUIPackage {
+class TDestSchemaUIPackage : public TControlsUIPackage {
 public:
-    void BindControls(QWidget& form) override;
-    QLabel* lblDestSchema = nullptr;
-    QComboBox* cbbDestSchema = nullptr;
-    QTableWidget* grdTableList = nullptr;
+    TRequiredControl<QLabel> lblDestSchema{this, "lblDestSchema"};
+    TRequiredControl<QComboBox> cbbDestSchema{this, "cbbDestSchema"};
+    TOptionalControl<QTableWidget> grdTableList{this, "grdTableList"};
 };
 
-class TDestTableUIPackage : public TPartUIPackage {
+class TDestTableUIPackage : public TControlsUIPackage {
 public:
-    void BindControls(QWidget& form) override;
-    QComboBox* cbbDestTable = nullptr;
-    QAbstractButton* btnNewTable = nullptr;
-    QAbstractButton* btnRefreshTables = nullptr;
-    QComboBox* cbbLoadType = nullptr;
-    QLabel* lblUpdateKey = nullptr;
-    QComboBox* cbbUpdateKey = nullptr;
-    QAbstractButton* btnShowTableData = nullptr;
-    QAbstractButton* btnShowTableCount = nullptr;
+    TRequiredControl<QComboBox> cbbDestTable{this, "cbbDestTable"};
+    TRequiredControl<QAbstractButton> btnNewTable{this, "btnNewTable"};
+    TRequiredControl<QAbstractButton> btnRefreshTables{this, "btnRefreshTables"};
+    TRequiredControl<QComboBox> cbbLoadType{this, "cbbLoadType"};
+    TRequiredControl<QLabel> lblUpdateKey{this, "lblUpdateKey"};
+    TRequiredControl<QComboBox> cbbUpdateKey{this, "cbbUpdateKey"};
+    TOptionalControl<QAbstractButton> btnShowTableData{this, "btnShowTableData"};
+    TOptionalControl<QAbstractButton> btnShowTableCount{this, "btnShowTableCount"};
 };
 
 class TTableDestUIPackage : public TCompositeUIPackage<TDestSchemaUIPackage, TDestTableUIPackage> {
 };
 
 // The import type of every table: a group of radio buttons.
-class TDestBatchDBUIPackage : public TPartUIPackage {
+class TDestBatchDBUIPackage : public TControlsUIPackage {
 public:
-    void BindControls(QWidget& form) override;
-    QGroupBox* rgConvertType = nullptr;
+    TRequiredControl<QGroupBox> rgConvertType{this, "rgConvertType"};
 };
 
 class TSchemaContainUIPackage

@@ -142,7 +142,7 @@ TConvertSessionExecuteController::~TConvertSessionExecuteController() {
 
 void TConvertSessionExecuteController::InitUI() {
     auto& package = CastUIPackage<TConvertExecuteUIPackage>(UIPackage());
-    const TOutputUIPackage& output = package.OutputPackage;
+    const TOutputUIPackage& output = package.OutputPackage();
     FOutputer->Attach(output.pbConvert, output.lblMessage, output.memOutput, output.lblPercent,
                       output.lblNotify);
     FOutputBox = output.memOutput;

@@ -3,63 +3,57 @@
 #include "ui/wizard/UMapUIPackages.h"
 #include "ui/wizard/UUIPackage.h"
 
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QProgressBar;
-class QPushButton;
-class QSpinBox;
-class QTableWidget;
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
 
-class TConvertRowsSelectUIPackage : public TPartUIPackage {
+class TConvertRowsSelectUIPackage : public TControlsUIPackage {
 public:
-    void BindControls(QWidget& form) override;
-    QComboBox* cbbConvertRows = nullptr;
-    QSpinBox* edtConvertRows = nullptr;
-    QSpinBox* edtSkipRows = nullptr;
-    QLabel* lblSkipRows = nullptr;
+    TRequiredControl<QComboBox> cbbConvertRows{this, "cbbConvertRows"};
+    TRequiredControl<QSpinBox> edtConvertRows{this, "edtConvertRows"};
+    TRequiredControl<QSpinBox> edtSkipRows{this, "edtSkipRows"};
+    TRequiredControl<QLabel> lblSkipRows{this, "lblSkipRows"};
 };
 
-class TConvertMiscUIPackage : public TPartUIPackage {
+class TConvertMiscUIPackage : public TControlsUIPackage {
 public:
-    void BindControls(QWidget& form) override;
-    QSpinBox* edtErrorsToAllow = nullptr;
+    TRequiredControl<QSpinBox> edtErrorsToAllow{this, "edtErrorsToAllow"};
     // Takes no typing; the file is chosen through its browse action.
-    QLineEdit* edtLogFile = nullptr;
+    TRequiredControl<QLineEdit> edtLogFile{this, "edtLogFile"};
 };
 
-class TOutputUIPackage : public TPartUIPackage {
+class TOutputUIPackage : public TControlsUIPackage {
 public:
-    void BindControls(QWidget& form) override;
-    QProgressBar* pbConvert = nullptr;
-    QLabel* lblMessage = nullptr;
-    QLabel* lblNotify = nullptr;
-    QLabel* lblPercent = nullptr;
-    QPlainTextEdit* memOutput = nullptr;
+    TRequiredControl<QProgressBar> pbConvert{this, "pbConvert"};
+    TRequiredControl<QLabel> lblMessage{this, "lblMessage"};
+    TRequiredControl<QLabel> lblNotify{this, "lblNotify"};
+    TRequiredControl<QLabel> lblPercent{this, "lblPercent"};
+    TRequiredControl<QPlainTextEdit> memOutput{this, "memOutput"};
 };
 
-class TConvertExecuteUIPackage : public TPartUIPackage {
+class TConvertExecuteUIPackage : public TCompositeUIPackage<TOutputUIPackage> {
 public:
-    void BindControls(QWidget& form) override;
-    TOutputUIPackage OutputPackage;
-    QPushButton* btnView = nullptr;
+    TOutputUIPackage& OutputPackage() { return Part<TOutputUIPackage>(); }
+    TRequiredControl<QPushButton> btnView{this, "btnView"};
 };
 
-class TGridBatchOutputUIPackage : public TPartUIPackage {
+class TGridBatchOutputUIPackage : public TControlsUIPackage {
 public:
-    void BindControls(QWidget& form) override;
-    QTableWidget* grdTables = nullptr;
+    TRequiredControl<QTableWidget> grdTables{this, "grdTables"};
     TItemMapColumnConfig ColumnConfig;
 };
 
-class TProgressBatchOutputUIPackage : public TPartUIPackage {
+class TProgressBatchOutputUIPackage : public TControlsUIPackage {
 public:
-    void BindControls(QWidget& form) override;
-    QProgressBar* pbBatch = nullptr;
-    QLabel* lblBatchMessage = nullptr;
-    QLabel* lblBatchNotify = nullptr;
-    QLabel* lblBatchPercent = nullptr;
+    TRequiredControl<QProgressBar> pbBatch{this, "pbBatch"};
+    TRequiredControl<QLabel> lblBatchMessage{this, "lblBatchMessage"};
+    TRequiredControl<QLabel> lblBatchNotify{this, "lblBatchNotify"};
+    TRequiredControl<QLabel> lblBatchPercent{this, "lblBatchPercent"};
 };
 
 // The execute package of the many-item kinds: an item grid when the page has one,

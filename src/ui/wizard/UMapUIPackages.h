@@ -2,9 +2,9 @@
 
 #include "ui/wizard/UUIPackage.h"
 
-class QCheckBox;
-class QPushButton;
-class QTableWidget;
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTableWidget>
 
 // Where an item-result grid keeps the name, result, records and target of an item.
 struct TItemMapColumnConfig {
@@ -14,12 +14,11 @@ struct TItemMapColumnConfig {
     int TargetColumn = 2;
 };
 
-class TItemMapUIPackage : public TPartUIPackage {
+class TItemMapUIPackage : public TControlsUIPackage {
 public:
-    void BindControls(QWidget& form) override;
-    QTableWidget* grdTables = nullptr;
-    QPushButton* btnSelectAll = nullptr;
-    QPushButton* btnSelectNone = nullptr;
+    TRequiredControl<QTableWidget> grdTables{this, "grdTables"};
+    TRequiredControl<QPushButton> btnSelectAll{this, "btnSelectAll"};
+    TRequiredControl<QPushButton> btnSelectNone{this, "btnSelectNone"};
     TItemMapColumnConfig ColumnConfig;
 };
 
@@ -29,17 +28,15 @@ public:
     void BindControls(QWidget&) override {}
 };
 
-class TFieldMapUIPackage : public TPartUIPackage {
+class TFieldMapUIPackage : public TControlsUIPackage {
 public:
-    void BindControls(QWidget& form) override;
-    QCheckBox* cbMapColumns = nullptr;
-    QTableWidget* grdFields = nullptr;
-    QPushButton* btnSelectAll = nullptr;
-    QPushButton* btnSelectNone = nullptr;
+    TOptionalControl<QCheckBox> cbMapColumns{this, "cbMapColumns"};
+    TRequiredControl<QTableWidget> grdFields{this, "grdFields"};
+    TRequiredControl<QPushButton> btnSelectAll{this, "btnSelectAll"};
+    TRequiredControl<QPushButton> btnSelectNone{this, "btnSelectNone"};
 };
 
-class TGridPreviewUIPackage : public TPartUIPackage {
+class TGridPreviewUIPackage : public TControlsUIPackage {
 public:
-    void BindControls(QWidget& form) override;
-    QTableWidget* grdPreview = nullptr;
+    TRequiredControl<QTableWidget> grdPreview{this, "grdPreview"};
 };

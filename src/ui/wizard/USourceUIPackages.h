@@ -2,64 +2,61 @@
 
 #include "ui/wizard/UUIPackage.h"
 
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
 #include <memory>
 
-class QAbstractButton;
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QPlainTextEdit;
-class QPushButton;
-class QTableWidget;
-
-class TSourceSchemaUIPackage : public TPartUIPackage {
+class TSourceSchemaUIPackage : public TControlsUIPackage {
 public:
-    void BindControls(QWidget& form) override;
-    QLabel* lblSourceSchema = nullptr;
-    QComboBox* cbbSourceSchema = nullptr;
-    QCheckBox* chkShowViews = nullptr;
+    TRequiredControl<QLabel> lblSourceSchema{this, "lblSourceSchema"};
+    TRequiredControl<QComboBox> cbbSourceSchema{this, "cbbSourceSchema"};
+    TRequiredControl<QCheckBox> chkShowViews{this, "chkShowViews"};
 };
 
-class TSourceTableUIPackage : public TPartUIPackage {
+class TSourceTableUIPackage : public TControlsUIPackage {
 public:
-    void BindControls(QWidget& form) override;
-    QLabel* lblSourceTable = nullptr;
-    QComboBox* cbbSourceTable = nullptr;
-    QAbstractButton* btnShowSourceTableData = nullptr;
+    TRequiredControl<QLabel> lblSourceTable{this, "lblSourceTable"};
+    TRequiredControl<QComboBox> cbbSourceTable{this, "cbbSourceTable"};
+    TOptionalControl<QAbstractButton> btnShowSourceTableData{this, "btnShowSourceTableData"};
 };
 
 class TTableSourceUIPackage
     : public TCompositeUIPackage<TSourceSchemaUIPackage, TSourceTableUIPackage> {};
 
-class TSourceQueryUIPackage : public TPartUIPackage {
+class TSourceQueryUIPackage : public TControlsUIPackage {
 public:
-    void BindControls(QWidget& form) override;
-    QPlainTextEdit* edtSql = nullptr;
-    QAbstractButton* btnGetFields = nullptr;
-    QAbstractButton* btnRun = nullptr;
+    TRequiredControl<QPlainTextEdit> edtSql{this, "edtSql"};
+    TOptionalControl<QAbstractButton> btnGetFields{this, "btnGetFields"};
+    TOptionalControl<QAbstractButton> btnRun{this, "btnRun"};
 };
 
 class TQuerySourceUIPackage : public TCompositeUIPackage<TSourceQueryUIPackage> {};
 
 // The source package of the item type ("Table_Origin" or "Query_Origin") and the
 // optional grid of its first rows.
-class TShowDataSourceUIPackage : public TPartUIPackage {
+class TShowDataSourceUIPackage : public TControlsUIPackage {
 public:
     explicit TShowDataSourceUIPackage(const QString& itemType);
     void BindControls(QWidget& form) override;
     TPartUIPackage& SourcePackage() const { return *FSourcePackage; }
-    QTableWidget* grdData = nullptr;
+    TOptionalControl<QTableWidget> grdData{this, "grdData"};
 
 private:
     std::unique_ptr<TPartUIPackage> FSourcePackage;
 };
 
-class TSourceItemsUIPackage : public TPartUIPackage {
+class TSourceItemsUIPackage : public TControlsUIPackage {
 public:
+    // Its grid is grdTableList, or grdCollectionList on a form without one.
     void BindControls(QWidget& form) override;
     QTableWidget* grdTableList = nullptr;
-    QPushButton* btnSelectAll = nullptr;
-    QPushButton* btnSelectNone = nullptr;
+    TRequiredControl<QPushButton> btnSelectAll{this, "btnSelectAll"};
+    TRequiredControl<QPushButton> btnSelectNone{this, "btnSelectNone"};
 };
 
 class TSchemaChoiceUIPackage
