@@ -153,11 +153,14 @@ TSqlForm::~TSqlForm() {
 
 void TSqlForm::SetupActions() {
     FUi->actRunSql->setShortcuts({QKeySequence(Qt::Key_F8), QKeySequence(Qt::Key_F5)});
-    for (QAction* action : {FUi->actRunSql, FUi->actClear, FUi->actPause, FUi->actCopyGrid,
-                            FUi->actPasteGrid, FUi->actSetNull}) {
+    for (QAction* action :
+         {FUi->actRunSql, FUi->actClear, FUi->actPause, FUi->actCopyGrid, FUi->actPasteGrid}) {
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         addAction(action);
     }
+    // Only in the grid: Ctrl+0 typed in the editor must not change a cell.
+    FUi->actSetNull->setShortcutContext(Qt::WidgetShortcut);
+    FUi->SqlGrid->addAction(FUi->actSetNull);
     FUi->tbRun->setDefaultAction(FUi->actRunSql);
     FUi->tbClear->setDefaultAction(FUi->actClear);
     FUi->tbBreak->setDefaultAction(FUi->actPause);

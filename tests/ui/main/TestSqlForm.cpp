@@ -288,11 +288,16 @@ TEST_F(SqlWindowEdits, NullAndEmptyTextStayApartInTextCells) {
     EXPECT_EQ(shown(1), "(null)");
     EXPECT_EQ(shown(2), "");
 
-    // Ctrl+0 in the grid sets NULL.
+    // Ctrl+0 in the grid sets NULL; typed in the editor it leaves the cells alone.
     Form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(Form));
-    Grid()->setFocus();
     Grid()->setCurrentIndex(Model()->index(0, 1));
+    auto* editor = GetControl<QsciScintilla>(Form, "edtSql");
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_0, Qt::ControlModifier);
+    ASSERT_TRUE(BackgroundTask::WaitForAll(30000));
+    EXPECT_EQ(stored(1), "'a'");
+    Grid()->setFocus();
     QTest::keyClick(Grid(), Qt::Key_0, Qt::ControlModifier);
     ASSERT_TRUE(BackgroundTask::WaitForAll(30000));
     EXPECT_EQ(stored(1), "NULL");
