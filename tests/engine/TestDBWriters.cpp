@@ -196,7 +196,9 @@ TEST(DBWriters, SqlFileLayout) {
 
 TEST(DBWriters, ReplaceWithoutTruncatePrivilegeDeletes) {
     TWriteFixture f(Accounts);
-    f.Db.Exec("create role acct_writer login password 'w'; "
+    // Roles outlive the test's database: a run before this one may have left them.
+    f.Db.Exec("drop role if exists acct_writer; drop role if exists acct_reader; "
+              "create role acct_writer login password 'w'; "
               "grant select, insert, delete on acct to acct_writer; "
               "create role acct_reader login password 'r'; grant select on acct to acct_reader");
     f.Describe("acct_src", "acct", QStringLiteral("Replace"));
