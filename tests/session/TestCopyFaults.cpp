@@ -59,12 +59,16 @@ struct TWaiter {
 TWaiter WaitForLockWaiter(const TTestDatabase& db, const std::string& avoid = "\x01") {
     QElapsedTimer timer;
     timer.start();
+    std::string seen;
     while (timer.elapsed() < 60000) {
         const auto rows = db.Query(
             "select pid::text, query from pg_stat_activity where datname = current_database()"
             " and wait_event = 'advisory' and strpos(query, '" + avoid + "') = 0");
-        if (!rows.empty())
+        // The view reads a backend's statement before its wait: a backend seen waiting twice
+        // shows the statement that waits, not the one before it.
+        if (!rows.empty() && *rows[0][0] == seen)
             return {*rows[0][0], *rows[0][1]};
+        seen = rows.empty() ? std::string() : *rows[0][0];
         QThread::msleep(20);
     }
     return {};
