@@ -42,6 +42,15 @@ void TWizardDriver::Choose(const QString& combo, const QString& text) const {
     QApplication::processEvents();
 }
 
+void TWizardDriver::WalkToSummary(const QString& table) const {
+    FWizard->Start();
+    Choose(QStringLiteral("cbbSourceSchema"), QStringLiteral("shop"));
+    Choose(QStringLiteral("cbbSourceTable"), table);
+    Next();
+    Choose(QStringLiteral("cbbDestSchema"), QStringLiteral("shop"));
+    Next();
+}
+
 void TWizardDriver::WaitForRun(int timeoutMs) const {
     EXPECT_TRUE(WaitUntil([this] { return !FWizard->ConvertPage().Converting(); }, timeoutMs))
         << "the copy did not end";

@@ -28,6 +28,9 @@ public:
     void Choose(const QString& combo, const QString& text) const;
     void Next() const { Click(QStringLiteral("btnNext")); }
     void Back() const { Click(QStringLiteral("btnBack")); }
+    // Starts Table To Table from shop.<table> into the target's shop schema and goes on to
+    // the summary page.
+    void WalkToSummary(const QString& table) const;
     // Waits for the copy started on the convert page to end.
     void WaitForRun(int timeoutMs = 120000) const;
 

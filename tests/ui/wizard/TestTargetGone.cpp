@@ -10,12 +10,7 @@
 TEST_F(TGuiTest, WizardRefusesToRunWhenTheTargetIsGone) {
     LogonBoth();
     TWizardDriver wizard("TableToTable");
-    wizard.Wizard().Start();
-    wizard.Choose("cbbSourceSchema", "shop");
-    wizard.Choose("cbbSourceTable", "customers");
-    wizard.Next();
-    wizard.Choose("cbbDestSchema", "shop");
-    wizard.Next();
+    wizard.WalkToSummary("customers");
 
     const std::string name = Databases.Target->Name().toStdString();
     Databases.Source->Exec("alter database \"" + name + "\" allow_connections false;"

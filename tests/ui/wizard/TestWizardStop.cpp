@@ -21,12 +21,7 @@ TEST_F(TGuiTest, StopDuringAMillionRowCopy) {
     Databases.Target->Exec("create table shop.big (id int, label text)");
     LogonBoth();
     TWizardDriver wizard("TableToTable");
-    wizard.Wizard().Start();
-    wizard.Choose("cbbSourceSchema", "shop");
-    wizard.Choose("cbbSourceTable", "big");
-    wizard.Next();
-    wizard.Choose("cbbDestSchema", "shop");
-    wizard.Next();
+    wizard.WalkToSummary("big");
 
     int ticks = 0;
     QTimer timer;

@@ -79,12 +79,7 @@ TEST_F(WizardValidation, RefusalsOfTheTablePages) {
 // a new wizard proposes today's file in the data folder.
 TEST_F(WizardValidation, LogFileThatCannotBeWritten) {
     TWizardDriver wizard("TableToTable");
-    wizard.Wizard().Start();
-    wizard.Choose("cbbSourceSchema", "shop");
-    wizard.Choose("cbbSourceTable", "customers");
-    wizard.Next();
-    wizard.Choose("cbbDestSchema", "shop");
-    wizard.Next();
+    wizard.WalkToSummary("customers");
     auto& log = wizard.Control<QLineEdit>("edtLogFile");
     EXPECT_TRUE(log.text().endsWith("/Rowferry/" + QDate::currentDate().toString("yyyyMMdd") + ".log"))
         << log.text().toStdString();
